@@ -1,0 +1,20 @@
+// Copies of a fork's bytes, a buffer at a time, during which the user can stop.
+#pragma once
+
+#include "platform/files/file_spec.h"
+
+struct ByteCopy {
+  RefNum source = 0;
+  RefNum destination = 0;  // 0 reads the bytes, and counts them, without writing them
+  uint64_t sourceOffset = 0;
+  uint64_t destinationOffset = 0;
+  uint64_t length = 0;
+  uint32_t progressBound = 0;  // the most that this copy adds to the progress bars
+};
+
+// A source that ends before `length` gives eofErr.
+OSErr copyBytes(const ByteCopy& copy);
+
+// Copies that much of each fork into a file that exists, and deletes that file when the copy fails.
+OSErr MyFSpFileCopy(const FSSpec& source, const FSSpec& destination, uint32_t dataLength,
+                    uint32_t rsrcLength);

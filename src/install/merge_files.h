@@ -1,0 +1,11 @@
+// Entries that are merged into another installed file in place of being installed themselves.
+#pragma once
+
+#include "platform/files/file_spec.h"
+
+struct FileItemRec;
+
+// Merges the resources of `source`, the freshly written file of `item`, into the file of the entry that
+// `item` is linked to, appends its data fork, and deletes it. kSkipped when that entry is an action that
+// found nothing.
+OSErr FixMergeFiles(const FileItemRec& item, const FSSpec& source);
