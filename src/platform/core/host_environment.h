@@ -1,0 +1,21 @@
+// Where on the host this process runs. All paths are real host paths.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace host {
+
+// The folder that QUENNELBRY_ROOT confines the layer to, without links or a final "/". Empty when it is not
+// set, so that `Root() + "/usr/bin"` is right either way.
+const std::string& Root();
+
+// Of whoever HOME names at this moment, inside the root. It need not exist.
+std::string HomeFolder();
+
+const std::string& ExecutablePath();
+
+// For a test that runs the engine inside its own process.
+void SetExecutablePath(std::string path);
+
+}  // namespace host
