@@ -5,14 +5,12 @@
 
 #include "platform/core/types.h"
 
-using TextEncoding = uint32_t;  // below 256, a script's number or a variant of Roman or Arabic
+using TextEncoding = uint32_t;  // below 256, a script's number, or that of a variant of one
 
 constexpr TextEncoding kCFStringEncodingMacRoman = 0;
 constexpr TextEncoding kCFStringEncodingMacJapanese = 1;
 constexpr TextEncoding kCFStringEncodingMacChineseTrad = 2;
 constexpr TextEncoding kCFStringEncodingMacKorean = 3;
-constexpr TextEncoding kCFStringEncodingMacArabic = 4;
-constexpr TextEncoding kCFStringEncodingMacHebrew = 5;
 constexpr TextEncoding kCFStringEncodingMacGreek = 6;
 constexpr TextEncoding kCFStringEncodingMacCyrillic = 7;
 constexpr TextEncoding kCFStringEncodingMacThai = 21;
@@ -20,8 +18,8 @@ constexpr TextEncoding kCFStringEncodingMacChineseSimp = 25;
 constexpr TextEncoding kCFStringEncodingMacCentralEurRoman = 29;
 constexpr TextEncoding kCFStringEncodingMacTurkish = 35;
 constexpr TextEncoding kCFStringEncodingMacCroatian = 36;
-constexpr TextEncoding kCFStringEncodingMacIcelandic = 37;
 constexpr TextEncoding kCFStringEncodingMacRomanian = 38;
+constexpr TextEncoding kCFStringEncodingMacUkrainian = 152;
 constexpr TextEncoding kCFStringEncodingWindowsLatin1 = 0x0500;
 constexpr TextEncoding kCFStringEncodingASCII = 0x0600;
 constexpr TextEncoding kCFStringEncodingUTF8 = 0x08000100;
