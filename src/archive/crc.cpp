@@ -7,7 +7,10 @@ uint32_t gCRC = 0;
 namespace {
 
 constexpr uint32_t kPolynomial = 0xEDB88320;
+constexpr uint32_t kInitialRegister = 0xFFFFFFFF;
 constexpr size_t kStride = 16;
+
+uint32_t gRegister = kInitialRegister;
 
 // Entry [n][b] is what byte b adds to the register when n more bytes follow it. The look-ups for a whole
 // stride then do not wait for one another.
@@ -25,8 +28,13 @@ constexpr auto gCrcTable = [] {
 
 }  // namespace
 
-uint32_t UpdateCRC(uint32_t crc, ByteSpan data) {
-  uint32_t state = ~crc;
+uint32_t RestartCRC() {
+  gRegister = kInitialRegister;
+  return 0;
+}
+
+uint32_t UpdateCRC(ByteSpan data) {
+  uint32_t state = gRegister;
   for (; data.size() >= kStride; data = data.subspan(kStride)) {
     // Only the first four bytes meet the register, so they come last.
     uint32_t next = 0;
@@ -38,5 +46,6 @@ uint32_t UpdateCRC(uint32_t crc, ByteSpan data) {
     state = next;
   }
   for (const uint8_t byte : data) state = gCrcTable[0][(state ^ byte) & 0xFF] ^ state >> 8;
+  gRegister = state;
   return ~state;
 }

@@ -12,7 +12,7 @@ constexpr OSErr kNoBuffersErr = -3;
 constexpr OSErr kIncompleteCodeErr = -4;
 constexpr OSErr kOversubscribedCodeErr = -5;
 constexpr OSErr kBadCodeLengthsErr = -7;
-constexpr OSErr kBadSymbolErr = -8;  // also a match from before the start, and a stream that is cut short
+constexpr OSErr kBadSymbolErr = -8;  // also a match from before the start
 constexpr OSErr kBadBlockTypeErr = -9;
 constexpr OSErr kBadStoredLengthErr = -10;
 
@@ -33,5 +33,6 @@ struct QARN4PB {
   std::function<bool(uint32_t bytes_written)> progressProc;
 };
 
-// An error of a procedure ends the call and is returned as it is. A procedure must not call `QARN4` itself.
-OSErr QARN4(QARN4PB& pb);
+// A stream that is cut short gives eofErr. An error of a procedure ends the call and is returned as it is. A
+// procedure must not call `QARN4` itself.
+OSErr QARN4(QARN4PB& block);

@@ -129,7 +129,7 @@ struct FileItemRec {
   MoveTo moveToCode() const { return MoveTo(LowHalf(crc)); }
   int16_t destinationParam() const { return HighHalf(actionParam); }
   uint16_t otherEntryID() const { return LowHalf(actionParam); }
-  int16_t searchLocation() const { return diskNumber; }
+  SearchLocation searchLocation() const { return SearchLocation(diskNumber.value()); }
   TargetKind targetKind() const { return TargetKind(finderFolder.value()); }
   uint8_t levelsUp() const { return unixMode; }
 

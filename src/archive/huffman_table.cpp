@@ -54,7 +54,8 @@ void BuildHuffman(ByteSpan lengths, const HuffmanEntry* meanings, unsigned rootB
     std::fill_n(table, rootSize, HuffmanEntry(HuffmanEntry::kInvalid, 0));
     return;
   }
-  if (claimed != kCodeSpace) throw StreamError{claimed > kCodeSpace ? kOversubscribedCode : kIncompleteCode};
+  if (claimed != kCodeSpace)
+    throw StreamError{claimed > kCodeSpace ? kOversubscribedCodeErr : kIncompleteCodeErr};
 
   const auto symbols = SortSymbols(lengths, counts);
   const uint16_t* symbol = symbols.data() + counts[0];

@@ -25,7 +25,7 @@ void SwapWordBytes(uint8_t* words, size_t size) {
 
 StreamInput::StreamInput(const QARN4PB& block, uint8_t* area)
     : block_(block), area_(area), end_(area), bytesLeft_(block.compressedSize) {
-  Decompress_FillInputBuffer(kStreamAreaSize);
+  Decompress_FillInputBuffer(kQARN4BufferSize);
 }
 
 void StreamInput::Decompress_FillInputBuffer(size_t wanted) {
@@ -68,11 +68,11 @@ void StreamInput::TakeBytes(MutableByteSpan destination) {
 }
 
 void StreamOutput::CopyMatch(size_t distance, size_t length) {
-  if (distance > written_ + position()) throw StreamError{kBadSymbol};
+  if (distance > written_ + position()) throw StreamError{kBadSymbolErr};
   for (; length > 0; --length) {
     // A stored block that filled the area started it again from the front, so the source may be at its far
     // end.
-    *next = area[(position() - distance) % kStreamAreaSize];
+    *next = area[(position() - distance) % kQARN4BufferSize];
     ++next;
     if (room().empty()) FlushIfNearlyFull();
   }

@@ -6,8 +6,6 @@
 
 #include "archive/decompressor.h"
 
-constexpr size_t kStreamAreaSize = 65536;
-
 // Unwinds the decoder to its entry point.
 struct StreamError {
   OSErr error;
@@ -82,12 +80,12 @@ class StreamInput {
 class StreamOutput {
  public:
   static constexpr size_t kWindowSize = 32768;
-  static constexpr size_t kFlushMark = kStreamAreaSize - 262;
+  static constexpr size_t kFlushMark = kQARN4BufferSize - 262;
 
   StreamOutput(const QARN4PB& block, uint8_t* area) : area(area), next(area), block_(block) {}
 
   size_t position() const { return next - area; }
-  MutableByteSpan room() const { return {next, area + kStreamAreaSize}; }
+  MutableByteSpan room() const { return {next, area + kQARN4BufferSize}; }
   uint64_t written() const { return written_; }
 
   // Copies from `distance` bytes back, wherever the area ends or was flushed in between.

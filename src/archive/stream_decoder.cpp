@@ -71,7 +71,7 @@ Symbol ReadSymbol(const Table& table, StreamInput& input) {
       input.Need(input.buffer.count + 1);
       continue;
     }
-    if (entry.Is(HuffmanEntry::kInvalid)) throw StreamError{kBadSymbol};
+    if (entry.Is(HuffmanEntry::kInvalid)) throw StreamError{kBadSymbolErr};
     return {entry, entry.NumberFrom(input.Take(entry.totalBits()))};
   }
 }
@@ -88,7 +88,7 @@ void ReadCodeLengths(const CodeLengthTable& table, StreamInput& input, MutableBy
       default: previous = symbol;
     }
     if (symbol == kFewZeros || symbol == kManyZeros) previous = 0;
-    if (count > lengths.size()) throw StreamError{kBadCodeLengths};
+    if (count > lengths.size()) throw StreamError{kBadCodeLengthsErr};
     std::fill_n(lengths.begin(), count, previous);
     lengths = lengths.subspan(count);
   }
@@ -98,7 +98,8 @@ BlockCodes ReadBlockCodes(StreamInput& input) {
   const size_t literalCount = 257 + input.Take(5);
   const size_t distanceCount = 1 + input.Take(5);
   const size_t codeLengthCount = 4 + input.Take(4);
-  if (literalCount > kLiteralSymbols || distanceCount > kDistanceSymbols) throw StreamError{kBadCodeLengths};
+  if (literalCount > kLiteralSymbols || distanceCount > kDistanceSymbols)
+    throw StreamError{kBadCodeLengthsErr};
 
   uint8_t codeLengthLengths[std::size(kCodeLengthOrder)] = {};
   for (size_t i = 0; i < codeLengthCount; ++i) codeLengthLengths[kCodeLengthOrder[i]] = input.Take(3);
@@ -196,7 +197,7 @@ void DecompressCodes(const BlockCodes& codes, StreamInput& input, StreamOutput& 
 void CopyStoredBlock(StreamInput& input, StreamOutput& output) {
   input.AlignToWord();
   size_t length = input.Take(16);
-  if (length != (input.Take(16) ^ 0xFFFF)) throw StreamError{kBadStoredLength};
+  if (length != (input.Take(16) ^ 0xFFFF)) throw StreamError{kBadStoredLengthErr};
   while (length > 0) {
     const size_t count = std::min(length, output.room().size());
     input.TakeBytes(output.room().first(count));
@@ -215,7 +216,7 @@ void DecodeStream(StreamInput& input, StreamOutput& output) {
     switch (input.Take(2)) {
       case kStoredBlock: CopyStoredBlock(input, output); break;
       case kDynamicBlock: DecompressCodes(ReadBlockCodes(input), input, output); break;
-      default: throw StreamError{kBadBlockType};
+      default: throw StreamError{kBadBlockTypeErr};
     }
   }
   output.FlushAll();
