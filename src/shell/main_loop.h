@@ -1,0 +1,21 @@
+// The installer's one event loop.
+#pragma once
+
+#include "platform/ui/events.h"
+
+extern EventRecord gEvent;      // the event being handled
+extern bool gDoneFlag;          // ends the loop, and with it the program
+extern bool gAutoStartInstall;  // the loop presses Install as it starts
+extern bool gShowEasyDialog;    // the first screen has yet to be shown
+
+enum class LoopMode {
+  kUntilDone,
+  // For whoever waits on a sheet or has long work to do. It never starts the install or shows the first
+  // screen.
+  kOneEvent,
+};
+
+void MainLoop(LoopMode mode = LoopMode::kOneEvent);
+
+// Handles events until that tick has passed.
+void RunMainLoopUntil(Ticks deadline);
