@@ -1,0 +1,105 @@
+#include "platform/system/preferences.h"
+
+#include <charconv>
+#include <cstdlib>
+
+#include "platform/core/text_encoding.h"
+#include "platform/files/folders.h"
+#include "platform/files/forks.h"
+#include "platform/files/names.h"
+
+namespace {
+
+// The first of these variables that is not empty.
+std::string_view FirstSet(std::initializer_list<const char*> names) {
+  for (const char* name : names) {
+    if (const char* value = std::getenv(name); value && *value) return value;
+  }
+  return {};
+}
+
+std::string PercentDecoded(std::string_view text) {
+  constexpr size_t kEscapeLength = 3;
+  std::string decoded;
+  while (!text.empty()) {
+    uint8_t byte = text.front();
+    size_t used = 1;
+    if (byte == '%' && text.size() >= kEscapeLength) {
+      const char* end = text.data() + kEscapeLength;
+      if (uint8_t value = 0; std::from_chars(text.data() + 1, end, value, 16).ptr == end) {
+        byte = value;
+        used = kEscapeLength;
+      }
+    }
+    decoded += char(byte);
+    text.remove_prefix(used);
+  }
+  return decoded;
+}
+
+Result<FSSpec> DomainFile(std::string_view domain, FolderCreation creation) {
+  const Result<FolderID> folder = FindFolder(kUserDomain, kPreferencesFolderType, creation);
+  if (!folder) return folder.failure();
+  return UnicodeItemIn(*folder, FromUTF8(domain) + u".plist");
+}
+
+// A domain without a file is empty.
+std::optional<PropertyList> ReadDomain(const FSSpec& file) {
+  const Result<Bytes> contents = ReadWholeFork(file);
+  if (!contents) return contents.error() == fnfErr ? std::optional(PropertyList()) : std::nullopt;
+  if (contents->empty()) return PropertyList();
+  std::optional<PropertyList> list = CFPropertyListCreateFromXMLData(*contents);
+  if (list && !list->As<PropertyList::Dictionary>()) return std::nullopt;
+  return list;
+}
+
+}  // namespace
+
+std::vector<std::string> CopyAppleLanguages() {
+  std::vector<std::string> languages;
+  for (std::string_view rest = FirstSet({"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}); !rest.empty();) {
+    const std::string_view locale = rest.substr(0, rest.find(':'));
+    rest.remove_prefix(std::min(locale.size() + 1, rest.size()));
+    // language_COUNTRY.encoding@variant
+    const std::string_view language = locale.substr(0, locale.find_first_of(".@"));
+    if (!language.empty() && language != "C" && language != "POSIX") languages.emplace_back(language);
+  }
+  return languages;
+}
+
+HTTPProxySettings CopyHTTPProxySettings() {
+  // scheme://user:password@host:port/
+  std::string_view rest = FirstSet({"http_proxy"});
+  std::string_view scheme;
+  if (const size_t end = rest.find("://"); end != std::string_view::npos) scheme = rest.substr(0, end + 3);
+  rest.remove_prefix(scheme.size());
+
+  HTTPProxySettings settings;
+  if (const size_t at = rest.rfind('@'); at != std::string_view::npos) {
+    const std::string_view credentials = rest.substr(0, at);
+    const size_t colon = credentials.find(':');
+    settings.userName = PercentDecoded(credentials.substr(0, colon));
+    if (colon != std::string_view::npos) settings.password = PercentDecoded(credentials.substr(colon + 1));
+    rest.remove_prefix(at + 1);
+  }
+  const std::string_view address = rest.substr(0, rest.find('/'));
+  settings.enabled = !address.empty();
+  if (settings.enabled) settings.host = std::string(scheme).append(address);
+  return settings;
+}
+
+std::optional<PropertyList> CFPreferencesCopyValue(std::string_view key, std::string_view domain) {
+  const Result<FSSpec> file = DomainFile(domain, kDontCreateFolder);
+  std::optional<PropertyList> list = file ? ReadDomain(*file) : std::nullopt;
+  PropertyList* value = list ? list->Find(key) : nullptr;
+  if (!value) return std::nullopt;
+  return std::move(*value);
+}
+
+bool CFPreferencesSetValue(std::string_view key, PropertyList value, std::string_view domain) {
+  const Result<FSSpec> file = DomainFile(domain, kCreateFolder);
+  std::optional<PropertyList> list = file ? ReadDomain(*file) : std::nullopt;
+  if (!list) return false;
+  list->Set(key, std::move(value));
+  return ReplaceDataFork(*file, CFPropertyListCreateXMLData(*list)) == noErr;
+}
