@@ -1,0 +1,58 @@
+// The volumes that may receive the installation. The list is built anew whenever a volume comes or goes, so
+// readers keep a reference number, never an index or a pointer.
+#pragma once
+
+#include "platform/files/file_spec.h"
+#include "platform/ui/icons.h"
+
+struct VolumeRec {
+  // Locked, or foreign where the settings do not accept that.
+  bool IsRefused() const;
+
+  Str63 volName;
+  uint64_t totalBytes = 0;
+  uint64_t freeBytes = 0;
+  uint32_t blockSize = 0;
+  IconRef iconRef;
+  DirID tempDirID = 0;  // of its temporary folder; 0 when it has none
+  VRefNum vRefNum = 0;
+  uint16_t sigWord = 0;
+  bool hasSystemFolder = false;
+  bool isLocked = false;
+  bool isForeign = false;  // another kind of file system, or a server's
+  bool isAutoMounted = false;
+  bool supportsCatSearch = false;
+  bool hasDesktopDB = false;
+  bool over4GB = false;  // of free space, which is then not shown as a number
+  CFString displayName;
+};
+
+extern std::vector<VolumeRec> gCandidateHdl;
+extern int16_t gNumDrives;
+extern bool gNeedGatherVolumes;  // a volume came or went; the main loop rebuilds the list
+
+enum class GatherPass {
+  kFirst,  // the first volume becomes the destination; the list may turn out empty
+  kAgain,  // the same only when the destination's volume has gone
+  kAgainAndRedraw,
+};
+
+void GatherVolumes(GatherPass pass);
+void UpdateFreeSizes();
+
+// `gNumDrives` when the volume is not a candidate.
+int vRefNum2Index(VRefNum volume);
+// Null when it is not.
+VolumeRec* FindCandidateVolume(VRefNum volume);
+
+// Whether it is a candidate that has one.
+bool VolHasSystemFolder(VRefNum volume);
+
+// The space that the popup's choice needs on a volume with that block size.
+uint64_t NeededSize(uint32_t block_size);
+
+// Whether the destination's volume can take the popup's choice.
+bool ValidVolume();
+
+// A size, or the words for more than 4 GB.
+Str255 FreeSpaceText(const VolumeRec& volume);
