@@ -1,0 +1,58 @@
+// Buttons, popups, bars and boxes. A control belongs to its window, goes with it, and redraws itself.
+#pragma once
+
+#include <optional>
+
+#include "platform/ui/events.h"
+
+// All are visible when made, and lie over the dialog's items.
+ControlRef CreateProgressBarControl(WindowRef window, const Rect& bounds, int maximum = 100);
+ControlRef CreateGroupBoxControl(WindowRef window, const Rect& bounds, const DisplayText& title);
+// Its value is the number of the chosen item, 1 at first. It follows later changes of the menu.
+ControlRef CreatePopupButtonControl(WindowRef window, const Rect& bounds, MenuRef menu);
+void DisposeControl(ControlRef control);
+
+MenuRef GetControlPopupMenuHandle(ControlRef control);
+void SetProgressBarIndeterminate(ControlRef control, bool indeterminate);
+
+// A check box or radio button is on at 1. A click does not change it: that is the engine's to do.
+void SetControlValue(ControlRef control, int value);
+int GetControlValue(ControlRef control);
+
+void SetControlTitle(ControlRef control, const DisplayText& title);
+std::string GetControlTitle(ControlRef control);  // in the application's encoding
+
+enum class ControlHilite : uint8_t { kActive = 0, kPressed = 1, kInactive = 255 };
+void HiliteControl(ControlRef control, ControlHilite hilite);
+ControlHilite GetControlHilite(ControlRef control);
+inline void SetControlActive(ControlRef control, bool active) {
+  HiliteControl(control, active ? ControlHilite::kActive : ControlHilite::kInactive);
+}
+inline bool IsControlActive(ControlRef control) {
+  return control && GetControlHilite(control) != ControlHilite::kInactive;
+}
+
+void ShowControl(ControlRef control);
+void HideControl(ControlRef control);
+bool IsControlVisible(ControlRef control);
+
+// The rectangle of a dialog item and that of its control are one and the same.
+Rect GetControlBounds(ControlRef control);
+void SetControlBounds(ControlRef control, const Rect& bounds);
+void MoveControl(ControlRef control, Point topLeft);
+
+// What is left out stays as it is.
+struct ControlFontStyle {
+  std::optional<FontID> font;
+  std::optional<int> size;
+  std::optional<FontFace> face;
+  std::optional<RGBColor> foreColor;
+  std::optional<RGBColor> backColor;
+};
+void SetControlFontStyle(ControlRef control, const ControlFontStyle& style);
+
+// The visible, active control that takes a click at that local point.
+ControlRef FindControl(WindowRef window, Point local);
+// Follows the click of a mouse-down event to its end. True when it ended inside the control; for a popup,
+// when an item was chosen, which is then its value.
+bool TrackControl(ControlRef control, const EventRecord& event);

@@ -1,0 +1,62 @@
+// Windows and sheets. Local coordinates start at the top left of a window's content.
+#pragma once
+
+#include <functional>
+
+#include "platform/ui/events.h"
+#include "platform/ui/image.h"
+
+enum class WindowClass { kDocument, kModal, kMovableModal, kPlain, kSheet };
+WindowClass GetWindowClass(WindowRef window);
+
+WindowRef FrontWindow();                    // the frontmost visible one, which may be a sheet
+WindowRef GetNextWindow(WindowRef window);  // the one behind it, visible or not
+
+// A window that becomes visible gets an update event.
+void ShowWindow(WindowRef window);
+void HideWindow(WindowRef window);
+bool IsWindowVisible(WindowRef window);
+void SelectWindow(WindowRef window);
+
+// Any dialog can be a sheet, on a window or on another sheet. The parent takes no input meanwhile.
+void ShowSheetWindow(WindowRef sheet, WindowRef parent);
+inline void HideSheetWindow(WindowRef sheet) { HideWindow(sheet); }
+
+void SetWTitle(WindowRef window, const DisplayText& title);
+
+Rect GetWindowPortBounds(WindowRef window);  // local
+Rect GetWindowBounds(WindowRef window);      // of the content, global
+void MoveWindow(WindowRef window, Point topLeft);
+void SizeWindow(WindowRef window, int width, int height);
+// Lets the user move the window with the click that is going on; the host keeps it on the screen.
+void DragWindow(WindowRef window);
+Point GlobalToLocal(WindowRef window, Point global);
+
+Rect GetMainScreenBounds();
+int GetMBarHeight();  // of what the host keeps for itself at the top of the screen
+
+// Where the click of a mouse-down event in `event.window` went.
+enum class WindowPart { inDesk, inMenuBar, inContent, inDrag };
+WindowPart FindWindow(const EventRecord& event);
+
+// An update is always of the whole window: `BeginUpdate` erases it, and withdraws the update event.
+void InvalWindow(WindowRef window);
+bool IsWindowUpdatePending(WindowRef window);
+void BeginUpdate(WindowRef window);
+
+// The content as the user sees it, with its controls.
+Image CaptureWindow(WindowRef window);
+
+// Called from `WaitNextEvent` with the notches turned, positive away from the user. Without a handler the
+// wheel scrolls the list under the mouse.
+void InstallMouseWheelHandler(WindowRef window, std::function<void(int delta)> handler);
+
+void SetWRefCon(WindowRef window, int32_t refCon);
+int32_t GetWRefCon(WindowRef window);
+
+// The head of a record that the engine attaches to a window. The window does not own it.
+struct WindowData {
+  uint32_t signature = 0;
+};
+void SetWindowData(WindowRef window, WindowData* data);
+WindowData* GetWindowData(WindowRef window);
