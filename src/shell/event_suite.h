@@ -29,5 +29,7 @@ extern bool gWasPassedInstallLoc;       // the parent chose the destination
 extern bool gReceivedAbortEvent;  // the run is to stop without a question
 extern bool gUserQuit;            // a quit event came during the run, and counts as a click on Stop
 
+extern VRefNum gNewVol;  // the volume that was mounted last
+
 // Installs the handlers, and merges the options of a parent's waiting install event into the settings.
 void Check4AppleEvents();

@@ -13,6 +13,9 @@ const std::string& Root();
 // Of whoever HOME names at this moment, inside the root. It need not exist.
 std::string HomeFolder();
 
+// Where every user may make a private folder: /tmp, or the root itself.
+inline std::string ScratchFolder() { return Root().empty() ? "/tmp" : Root(); }
+
 const std::string& ExecutablePath();
 
 // For a test that runs the engine inside its own process.

@@ -6,6 +6,7 @@
 
 #include "platform/core/big_endian.h"
 #include "platform/system/processes.h"
+#include "platform/ui/events.h"
 
 constexpr OSErr errAECoercionFail = -1700;  // the parameter has another type
 constexpr OSErr errAEDescNotFound = -1701;
@@ -19,8 +20,6 @@ constexpr OSType kAEOpenDocuments = "odoc"_os;
 constexpr OSType kAEQuitApplication = "quit"_os;
 constexpr OSType kAEAnswer = "ansr"_os;  // a reply that was queued
 constexpr OSType kAERestart = "rest"_os;
-// SIGINT or SIGTERM, which the process receives as an event from itself.
-constexpr OSType kAETerminate = "term"_os;
 
 constexpr OSType keyDirectObject = "----"_os;
 constexpr OSType keyErrorNumber = "errn"_os;
@@ -67,14 +66,14 @@ using AEEventHandler = std::function<OSErr(const AppleEvent& event, AppleEvent& 
 void AEInstallEventHandler(OSType eventClass, OSType eventID, AEEventHandler handler);
 void AERemoveEventHandler(OSType eventClass, OSType eventID);
 
-// Enters this process in the process list and starts to receive events and signals. What its launcher has
-// sent already is waiting afterwards.
+// Enters this process in the process list and starts to receive events. Call it before anything else: a
+// privileged copy gets its surroundings, QUENNELBRY_ROOT among them, from its launcher here. Closing the
+// window arrives as a quit event.
 void AEStartReceiving();
 void AEStopReceiving();
 
-// Handles the oldest waiting event: the one that a high-level event has announced.
-OSErr AEProcessAppleEvent();
+// Calls the handler for a high-level event, and replies. Whoever takes one from the queue must pass it here.
+OSErr AEProcessAppleEvent(const EventRecord& event);
 
 // Handles the oldest waiting event of that kind, ahead of any other. False when none is waiting.
 bool AEProcessWaitingEvent(OSType eventClass, OSType eventID);
-bool AEHasWaitingEvent();

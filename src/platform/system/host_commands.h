@@ -17,7 +17,8 @@ std::string Operand(std::string_view text);
 // acts as the console user, a command runs wholly as that user.
 Result<int> RunCommand(std::string_view name, const std::vector<std::string>& arguments);
 
-// The same without waiting, for a command that may last as long as the program that it opens.
+// The same without waiting, for a command that opens something on the desktop. It never runs as root in the
+// console user's place.
 OSErr StartCommand(std::string_view name, const std::vector<std::string>& arguments);
 
 }  // namespace host

@@ -24,12 +24,13 @@ struct ProcessInfoRec {
   OSType processType = kApplicationType;
   OSType processSignature = kUnknownSignature;
   bool isBackgroundOnly = false;
-  // The Finder, for a program that none of the listed ones started.
-  ProcessSerialNumber processLauncher = kNoProcess;
   FSSpec processAppSpec;  // the executable
 };
 
 ProcessSerialNumber GetCurrentProcess();
+
+// The listed process that started this one; kNoProcess when it was the user, from a shell or the desktop.
+ProcessSerialNumber GetLauncher();
 
 // Those that run at this moment, this one among them.
 std::vector<ProcessInfoRec> GetProcessList();
@@ -40,5 +41,12 @@ Result<ProcessInfoRec> GetProcessInformation(ProcessSerialNumber process);
 // Asks the process to raise its windows.
 OSErr SetFrontProcess(ProcessSerialNumber process);
 
-// Starts an executable, or that of a bundle, and does not wait for it. It can be sent events at once.
+// Starts an executable, or that of a bundle, and does not wait for it.
 Result<ProcessSerialNumber> LaunchApplication(const FSSpec& application);
+
+// The same for a program that speaks our Apple events. What is sent to it before this process next looks for
+// events is waiting when that one first looks.
+Result<ProcessSerialNumber> LSOpenApplication(const FSSpec& application);
+
+// The kind of processor, as "uname -m" prints it.
+std::string GetMachineName();

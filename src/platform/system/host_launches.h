@@ -1,0 +1,43 @@
+// The programs that this process has launched, and the one that launched it.
+//
+// A program that speaks our events gets a connection to its launcher as its standard input, which even pkexec
+// passes on. The launcher sends its session's variables, then any events, then a release; the program answers
+// that it runs, and does not look at its events before the release.
+#pragma once
+
+#include <sys/types.h>
+
+#include "platform/system/host_event_socket.h"
+
+namespace host {
+
+struct Launch {
+  pid_t pid = 0;
+  std::string executable;
+  std::shared_ptr<Connection> channel;  // null for a plain program
+  bool released = false;
+};
+
+// Those that still run.
+const std::vector<Launch>& Launches();
+const Launch* FindLaunch(ProcessSerialNumber process);
+
+Result<ProcessSerialNumber> LaunchPlain(const std::string& executable);
+Result<ProcessSerialNumber> LaunchWithChannel(const std::string& executable);
+
+// By way of `gate`, a command that asks the user and then becomes the executable. Gives the gate's exit
+// status when it ends first.
+struct GatedLaunch {
+  ProcessSerialNumber process = kNoProcess;
+  int exitStatus = 0;
+};
+Result<GatedLaunch> LaunchThrough(const std::string& gate, const std::string& executable,
+                                  const std::function<void()>& whileWaiting);
+
+void ReleaseLaunches();
+
+// Takes up the connection to this process's launcher, if it has one, and waits for the release.
+void MeetLauncher();
+const std::shared_ptr<Connection>& LauncherChannel();
+
+}  // namespace host

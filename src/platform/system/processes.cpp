@@ -1,0 +1,142 @@
+#include "platform/system/processes.h"
+
+#include <sys/utsname.h>
+#include <unistd.h>
+
+#include <set>
+
+#include "platform/core/host_environment.h"
+#include "platform/core/text_encoding.h"
+#include "platform/files/bundles.h"
+#include "platform/files/catalog.h"
+#include "platform/files/names.h"
+#include "platform/system/host_commands.h"
+#include "platform/system/host_desktop_processes.h"
+#include "platform/system/host_event_queue.h"
+#include "platform/system/host_launches.h"
+#include "platform/system/host_process_folder.h"
+#include "platform/system/users.h"
+#include "platform/ui/host_events.h"
+
+namespace {
+
+constexpr int kQuestionDismissed = 126;  // pkexec's exit status
+
+std::optional<std::string> ExecutableOf(ProcessSerialNumber process) {
+  if (process == GetCurrentProcess()) return host::ExecutablePath();
+  if (const host::Launch* launch = host::FindLaunch(process)) return launch->executable;
+  return host::RegisteredExecutable(static_cast<pid_t>(process));
+}
+
+Result<CFBundle> BundleAround(const std::string& executable) {
+  const size_t end = executable.rfind("/Contents/MacOS/");
+  if (end == std::string::npos) return Failure(fnfErr);
+  const Result<FSSpec> folder = FSPathMakeSpec(executable.substr(0, end));
+  if (!folder) return folder.failure();
+  return CFBundle::Create(*folder);
+}
+
+bool IsBackgroundOnly(const CFBundle& bundle) {
+  const PropertyList* value = bundle.infoDictionary().Find("LSBackgroundOnly");
+  return value && (*value == PropertyList(true) || *value == PropertyList(std::string("1")));
+}
+
+ProcessInfoRec Describe(ProcessSerialNumber process, const std::string& executable) {
+  std::string name = executable.substr(executable.rfind('/') + 1);
+  ProcessInfoRec info = {.processNumber = process, .processAppSpec = FSPathMakeSpec(executable).value_or({})};
+  if (const Result<CFBundle> bundle = BundleAround(executable)) {
+    if (const auto bundleName = bundle->InfoString("CFBundleName"); bundleName && !bundleName->empty()) {
+      name = *bundleName;
+    }
+    info.processType = bundle->PackageInfo().type;
+    info.processSignature = bundle->PackageInfo().creator;
+    info.isBackgroundOnly = IsBackgroundOnly(*bundle);
+  }
+  info.processName = UTF8ToMacRoman(name);
+  return info;
+}
+
+Result<std::string> PathToRun(const FSSpec& application) {
+  if (!FSpGetDirectoryID(application)) return FSRefMakePath(application);
+  const Result<CFBundle> bundle = CFBundle::Create(application);
+  if (!bundle) return bundle.failure();
+  const Result<FSSpec> executable = bundle->Executable();
+  if (!executable) return executable.failure();
+  return FSRefMakePath(*executable);
+}
+
+}  // namespace
+
+ProcessSerialNumber GetCurrentProcess() { return ProcessSerialNumber(getpid()); }
+
+ProcessSerialNumber GetLauncher() {
+  const auto& channel = host::LauncherChannel();
+  const ProcessSerialNumber launcher = channel ? channel->peer() : ProcessSerialNumber(getppid());
+  return ExecutableOf(launcher) ? launcher : kNoProcess;
+}
+
+std::vector<ProcessInfoRec> GetProcessList() {
+  std::set<pid_t> running = {getpid()};
+  for (const pid_t process : host::RegisteredProcesses()) running.insert(process);
+  for (const host::Launch& launch : host::Launches()) running.insert(launch.pid);
+
+  std::vector<ProcessInfoRec> processes = host::DesktopProcesses();
+  for (const pid_t process : running) {
+    if (const auto info = GetProcessInformation(ProcessSerialNumber(process))) processes.push_back(*info);
+  }
+  return processes;
+}
+
+Result<ProcessInfoRec> GetProcessInformation(ProcessSerialNumber process) {
+  if (host::IsDesktopProcess(process)) {
+    for (const ProcessInfoRec& info : host::DesktopProcesses()) {
+      if (info.processNumber == process) return info;
+    }
+  } else if (const std::optional<std::string> executable = ExecutableOf(process)) {
+    return Describe(process, *executable);
+  }
+  return Failure(procNotFound);
+}
+
+OSErr SetFrontProcess(ProcessSerialNumber process) {
+  if (process != GetCurrentProcess()) return AESend({host::kLayerEventClass, host::kActivateEvent}, process);
+  host::BringToFront();
+  return noErr;
+}
+
+Result<ProcessSerialNumber> LaunchApplication(const FSSpec& application) {
+  const Result<std::string> path = PathToRun(application);
+  if (!path) return path.failure();
+  return host::LaunchPlain(*path);
+}
+
+Result<ProcessSerialNumber> LSOpenApplication(const FSSpec& application) {
+  const Result<std::string> path = PathToRun(application);
+  if (!path) return path.failure();
+  return host::LaunchWithChannel(*path);
+}
+
+Result<ProcessSerialNumber> AuthorizationExecuteWithPrivileges(const FSSpec& executable,
+                                                               const std::function<void()>& whileWaiting) {
+  if (HasAdministratorRights()) return LSOpenApplication(executable);
+  const Result<std::string> path = PathToRun(executable);
+  if (!path) return path.failure();
+  const std::optional<std::string> pkexec = host::FindCommand("pkexec");
+  if (!pkexec) return Failure(errAuthorizationDenied);
+
+  const Result<host::GatedLaunch> launch = host::LaunchThrough(*pkexec, *path, whileWaiting);
+  if (!launch) return launch.failure();
+  if (launch->exitStatus == 0) return launch->process;
+  return Failure(launch->exitStatus == kQuestionDismissed ? errAuthorizationCanceled
+                                                          : errAuthorizationDenied);
+}
+
+void AuthorizationDestroyRights() {
+  [[maybe_unused]] const Result<int> status = host::RunCommand("pkcheck", {"--revoke-temp"});
+}
+
+std::string GetMachineName() {
+  utsname names = {};
+  uname(&names);
+  return names.machine;
+}
