@@ -1,0 +1,25 @@
+// The pictures and movies in the bundle, which are asked for by a name without its extension, and their place
+// on a screen.
+#pragma once
+
+#include "platform/media/movies.h"
+#include "platform/media/pictures.h"
+
+// The file called `name`; else the first that is called so but for its extension; else the first whose name
+// begins so. Folders and ".rsrc" files are passed over. Else fnfErr.
+Result<FSSpec> FindGenericFile(std::string_view name, FolderID folder);
+
+// In the bundle's Resources or a folder within: by the bundle's own lookup, else with `FindGenericFile`.
+Result<FSSpec> FindMediaFile(std::string_view name, std::string_view subFolder = {});
+
+// The picture in that file.
+Result<Image> GetImporterForFile(std::string_view name);
+
+enum class MediaFit { kCentered, kStretched };
+
+// Both keep inside the one-pixel frame of the item.
+void DrawPictureInFrame(const Image& picture, const Rect& frame, MediaFit fit);
+void PlaceMovieInFrame(Movie& movie, WindowRef window, const Rect& frame, MediaFit fit);
+
+// Offers the event to the movie's controller, if there is a movie. One that it takes becomes a null event.
+bool HandleMovieEvent(std::optional<Movie>& movie, EventRecord& event);
