@@ -1,0 +1,12 @@
+// The question that comes before other applications are quit for an install or an uninstall.
+#pragma once
+
+#include "common/messages.h"
+
+enum class QuitAnswer {
+  kQuitApplications = 1,
+  kCancel = 5,
+  kLeaveApplications = 99,  // go on all the same; chosen by holding Control, Option and Q
+};
+
+QuitAnswer AskToQuitApplications(Message question);
