@@ -13,7 +13,4 @@ int FileCallCount();
 // Every file call that reaches the disk asks this first, once.
 OSErr BeginFileCall();
 
-// Forgets all volumes, folders and open files, as a new process would. For a test that changes its root.
-void ResetFileSystem();
-
 }  // namespace host

@@ -1,0 +1,75 @@
+// File descriptors, and the host's errors as result codes.
+#pragma once
+
+#include <sys/stat.h>
+
+#include <compare>
+
+#include "platform/files/forks.h"
+
+namespace host {
+
+class Descriptor {
+ public:
+  Descriptor() = default;
+  explicit Descriptor(int fd) : fd_(fd) {}
+  Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  Descriptor& operator=(Descriptor&& other) noexcept {
+    std::swap(fd_, other.fd_);
+    return *this;
+  }
+  ~Descriptor() { Close(); }
+
+  int get() const { return fd_; }
+  explicit operator bool() const { return fd_ >= 0; }
+  OSErr Close();
+
+ private:
+  int fd_ = -1;
+};
+
+// What `errno` says.
+OSErr LastError();
+// Of a system call that returns -1 when it fails.
+inline OSErr ErrorOf(long result) { return result < 0 ? LastError() : noErr; }
+
+// Never through a symbolic link at `name`, and never waiting for the other end of a pipe.
+Descriptor OpenAt(int folder, const std::string& name, int flags, mode_t mode = 0);
+
+using Status = struct statx;
+
+// Of the link itself where `name` is one, and of `folder` itself where it is empty.
+Result<Status> StatusAt(int folder, const std::string& name = {});
+
+struct Identity {
+  explicit Identity(const Status& status)
+      : device(uint64_t{status.stx_dev_major} << 32 | status.stx_dev_minor), inode(status.stx_ino) {}
+  auto operator<=>(const Identity&) const = default;
+
+  uint64_t device;
+  uint64_t inode;
+};
+
+ReadResult ReadAt(int fd, uint64_t offset, MutableByteSpan buffer);
+OSErr WriteAt(int fd, uint64_t offset, ByteSpan data);
+
+Result<std::string> ReadLinkAt(int folder, const std::string& name);
+
+// A path that names whatever the descriptor is open on, for the calls that take nothing but a path.
+std::string PathOfDescriptor(int fd);
+
+struct Entry {
+  std::string name;
+  bool isFolder = false;
+};
+
+// All but "." and "..", in no order.
+Result<std::vector<Entry>> ReadEntries(int folder);
+
+// Without the empty ones and ".".
+std::vector<std::string> PathComponents(std::string_view path);
+
+// Whether `path` is `folder`, or lies in it. The empty `folder` stands for "/".
+bool IsWithin(std::string_view path, std::string_view folder);
+
+}  // namespace host
