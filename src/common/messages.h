@@ -198,6 +198,7 @@ constexpr Message kNothingInstalled{1022, 1};
 
 // Prompts of the folder chooser
 constexpr Message kPromptInstall{1080, 2};
+constexpr Message kPromptSearch{1080, 3};
 constexpr Message kPromptMove{1080, 4};
 constexpr Message kPromptCopy{1080, 5};
 constexpr Message kPromptAlias{1080, 6};
