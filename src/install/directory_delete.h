@@ -1,8 +1,10 @@
-// Deletion of whole folders. Locked items are unlocked, symbolic links are never followed, and the user can
-// stop it. An item that is not a folder gives dirNFErr.
+// Deletion of whole folders. Locked items are unlocked, and symbolic links are never followed. An item that
+// is not a folder gives dirNFErr.
 #pragma once
 
 #include "platform/files/file_spec.h"
 
-OSErr DeleteDirectory(const FSSpec& folder);
-OSErr DeleteDirectoryContents(const FSSpec& folder);
+// Clean-up has to go on after the user has stopped the run, and so cannot be stopped itself.
+enum class Deletion { kStoppable, kCleanUp };
+
+OSErr DeleteDirectory(const FSSpec& folder, Deletion kind = Deletion::kStoppable);

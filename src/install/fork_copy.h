@@ -1,7 +1,7 @@
 // Copies of a fork's bytes, a buffer at a time, during which the user can stop.
 #pragma once
 
-#include "platform/files/file_spec.h"
+#include "platform/files/forks.h"
 
 struct ByteCopy {
   RefNum source = 0;
@@ -14,6 +14,10 @@ struct ByteCopy {
 
 // A source that ends before `length` gives eofErr.
 OSErr copyBytes(const ByteCopy& copy);
+
+// Copies the first `length` bytes of one fork into the same fork of a file that exists. For a length of 0
+// nothing is opened.
+OSErr CopyFork(const FSSpec& source, const FSSpec& destination, Fork fork, uint64_t length);
 
 // Copies that much of each fork into a file that exists, and deletes that file when the copy fails.
 OSErr MyFSpFileCopy(const FSSpec& source, const FSSpec& destination, uint32_t dataLength,

@@ -2,22 +2,13 @@
 // repeats the catalog's.
 #pragma once
 
-#include "platform/files/file_spec.h"
+#include "install/file_installer.h"
 
-struct FileItemRec;
+// The plain copy of entry `index` on the current disk.
+Result<FSSpec> Index2FSSpec(int index);
 
-enum class PlainCopyPath {
-  kOnItsDisk,    // long names, from the topmost ancestor that lies on the entry's own disk
-  kFromCatalog,  // short names, from the top level
-};
+// Installs a file from its plain copy, whose lengths, dates, type and creator it takes. There is no checksum.
+OSErr Copy1File(FileJob& job);
 
-// The plain copy of entry `index` on the current installer disk.
-Result<FSSpec> Index2FSSpec(int index, PlainCopyPath path);
-
-// Installs entry `index`, whose working copy is `item`. `destination` goes in as the install folder and comes
-// out as the folder that received the file. An update file goes to the temporary folder, and `updateFolder`
-// says where the file to update lies. As a shadow, the file goes to the list of shadow files instead.
-OSErr Copy1File(FileItemRec& item, int index, FolderID& destination, FolderID& updateFolder, bool asShadow);
-
-// Takes a folder entry's window settings from its plain copy.
-OSErr GetFolderInfo(FileItemRec& item, int index);
+// Takes a folder entry's window settings from its plain copy, if it has one.
+void GetFolderInfo(FileItemRec& item, int index);

@@ -1,0 +1,41 @@
+// The life of one installed file, wherever its contents come from: its place, the item that it replaces, its
+// attributes, and taking it back when it fails.
+#pragma once
+
+#include "archive/file_item.h"
+#include "common/messages.h"
+#include "platform/files/forks.h"
+
+struct FileJob {
+  FileItemRec& item;  // the working copy
+  int index;
+  FolderID folder;        // in: the install folder; out: the folder that the entry is meant for
+  bool asShadow = false;  // only make its shadow file
+  FSSpec file;            // out: the file that was made; for an update file, in the temporary folder
+};
+
+// Which forks external code wants on disk. The others are still read.
+struct WantedForks {
+  bool Has(Fork fork) const { return fork == Fork::kData ? data : resource; }
+
+  bool data = true;
+  bool resource = true;
+};
+
+// Each step shows its own failure, and adds what it has read to the progress bars.
+class ContentSource {
+ public:
+  virtual ~ContentSource() = default;
+
+  // Comes before anything on the disk is changed.
+  virtual OSErr Locate() { return noErr; }
+  // Fills the new, empty file. kSkipped gives the entry up, and lets the run go on.
+  virtual OSErr Fill(const FSSpec& file, WantedForks wanted) = 0;
+};
+
+// After kSkipped, or a failure to fill the file, the disk is as it was.
+OSErr InstallFile(FileJob& job, ContentSource& source);
+
+// Shows a message about a file, whose name is its ^0, unless the error is a stop. An I/O error has a message
+// of its own. Returns the error.
+OSErr GenericReadUser(Message message, OSErr error, std::string_view name = {});

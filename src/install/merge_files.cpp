@@ -1,0 +1,57 @@
+#include "install/merge_files.h"
+
+#include "archive/catalog.h"
+#include "common/file_layer.h"
+#include "common/paths.h"
+#include "common/results.h"
+#include "install/resource_merge.h"
+#include "platform/files/resources.h"
+#include "shell/settings.h"
+
+namespace {
+
+// The target's fork is written once, when all of the merge has succeeded.
+OSErr MergeResourceForks(const FSSpec& source, const FSSpec& target) {
+  const Result<ResourceMap> resources = ReadResourceFork(source);
+  if (resources.error() == eofErr || resources.error() == mapReadErr) return noErr;  // nothing to merge
+  if (!resources) return resources.error();
+
+  const Result<ResourceMap> existing = ReadResourceFork(target);
+  if (!existing && existing.error() != eofErr) return existing.error();
+  ResourceMap merged = existing.value_or({});
+  if (OSErr err =
+          CopyResources(*resources, merged, MergeKind::kRawResources, {.replaceExisting = true}).error) {
+    return err;
+  }
+  return WriteResourceFork(target, merged);
+}
+
+OSErr MergeInto(const FSSpec& target, const FileItemRec& item, const FSSpec& source) {
+  const Result<CatInfo> before = GetCatalogNameInfo(target);
+  if (!before) return before.error();
+  if (before->IsSymbolicLink()) return paramErr;
+
+  if (OSErr err = MergeResourceForks(source, target)) return err;
+  const OSErr err = item.dataLength != 0 ? AppendDataFork(source, target) : noErr;
+  if (!gInstallType.optionBits.Has(OptionBit::kMergeGivesNewDates)) {
+    SetFileDates(target, {before->creationDate, before->modificationDate});
+  }
+  return err;
+}
+
+}  // namespace
+
+OSErr FixMergeFiles(const FileItemRec& item, const FSSpec& source) {
+  const int index = UniqueID2Index(item.linkedID);
+  if (index < 0) return fnfErr;
+  const FileItemRec& target = gfFiles[index];
+  if (target.IsAction() && !target.flags.Has(ItemFlag::kSucceeded)) return kSkipped;
+  if (target.IsFolder()) return noErr;  // the file was simply installed into it
+
+  if (target.flags.Has(ItemFlag::kInstalled)) {
+    const FSSpec file = ItemIn(target.installedFolder(), target.IsAction() ? target.secondName : target.name);
+    if (OSErr err = MergeInto(file, item, source)) return err;
+  }
+  DeleteFile(source);
+  return noErr;
+}

@@ -1,0 +1,16 @@
+// Owners and modes. All of it is done as far as the host allows, and no failure is reported.
+#pragma once
+
+#include "platform/files/file_spec.h"
+
+struct FileItemRec;
+
+// From the entry: its own bits exactly, or 0775 added when it has none; then its owner and group.
+void SetInstalledFileUnixPrivs(const FSSpec& file, const FileItemRec& item);
+void SetInstalledFolderUnixPrivs(const FSSpec& folder, const FileItemRec& item);
+
+// Adds these bits to the item's mode. A privileged installer also takes the item for itself.
+void SetUnixPrivs(const FSSpec& item, uint16_t mode);
+
+// Gives the item to root and its group, when the installer runs privileged.
+void SetOwnerToRoot(const FSSpec& item);

@@ -1,0 +1,22 @@
+// Whether an item that is already there gives way to the one being installed.
+#pragma once
+
+#include "archive/file_item.h"
+
+extern bool gReplaceAll;  // the user has answered for the rest of the run
+
+// Applies the rule, which may ask the user. On noErr the name is free, and a rollback brings the old item
+// back. kSkipped when the old item stays. A file entry takes over the old file's place in the Finder.
+OSErr ReplaceFile(const FSSpec& existing, FileItemRec& item, ReplaceFlags flags);
+
+// Asks about a file that stands where a folder is to go, or the reverse, and moves it aside. kUserStopped
+// when the user declines. Does nothing when there is no such clash.
+OSErr FileFolderReplace(const FileItemRec& item, const FSSpec& place);
+
+// kSkipped for an entry that only replaces, when there is nothing to replace and the user does not insist.
+OSErr CheckReplaceExists(const FSSpec& place, const FileItemRec& item);
+
+// Makes a final version without a build number compare above those with one.
+uint32_t FixFileVersion(uint32_t version);
+// From the file's 'vers' 1, so adjusted; 0 when it has none.
+uint32_t GetFileVers(const FSSpec& file);

@@ -1,0 +1,27 @@
+// The journal of a run: for each change to the disk, the step that undoes it. Undoing them in reverse order
+// is right however often one name was used, and whatever the catalog calls the item.
+#pragma once
+
+#include <functional>
+
+#include "platform/files/file_spec.h"
+
+// A step must not run the event loop: a rollback cannot be stopped, and may happen on the way to a fatal
+// exit.
+void RecordUndoStep(std::function<void()> undo);
+// A folder is deleted only if it is empty by then.
+void RecordCreatedItem(const FSSpec& item);
+
+// The steps that were recorded between two values of `JournalEnd`.
+struct JournalRange {
+  size_t begin = 0;
+  size_t end = 0;
+};
+size_t JournalEnd();
+
+// Undoes those steps alone, for an entry that is given up while the run goes on.
+void UndoSteps(JournalRange range);
+
+// Both empty the journal.
+void RollBackRun();
+void CommitRun();

@@ -1,0 +1,33 @@
+#include "registration/destinations.h"
+
+#include "archive/requirements.h"
+#include "common/resource_files.h"
+#include "registration/form_resources.h"
+#include "registration/registration.h"
+
+namespace {
+
+constexpr ResID kDestinationsID = 1000;
+
+std::optional<std::vector<RegDestRec>> gRegDestResHdl;
+
+}  // namespace
+
+void LoadRegistrationDestinations() {
+  if (const auto resource = MyGet1Resource("RDst"_os, kDestinationsID)) {
+    gRegDestResHdl = ReadCountedRecords<RegDestRec>(*resource);
+  }
+}
+
+bool HasRegistrationDestinations() { return gRegDestResHdl.has_value(); }
+
+const RegDestRec* GetRegDestByRegion() {
+  if (!gRegDestResHdl) return nullptr;
+  for (const bool regional : {true, false}) {
+    for (const RegDestRec& destination : *gRegDestResHdl) {
+      if (destination.regionMask.Any() == regional && ValidRegionCode(destination.regionMask))
+        return &destination;
+    }
+  }
+  return nullptr;
+}
