@@ -13,6 +13,17 @@ constexpr OSType kCodesTag = "CODE"_os;
 constexpr OSType kDisksTag = "INDN"_os;
 constexpr OSType kDefaultLocationTag = "DfIL"_os;
 
+// Why an archive is refused. One that ends early gives eofErr; the decompressor's codes overlap these.
+constexpr OSErr kBadSegmentErr = -1;
+constexpr OSErr kBadCatalogErr = -2;
+constexpr OSErr kBadEntryErr = -3;
+constexpr OSErr kNameTooLongErr = -4;
+constexpr OSErr kCatalogCRCErr = -5;
+constexpr OSErr kShortStringTooLongErr = -6;
+constexpr OSErr kBadPackagesErr = -9;
+constexpr OSErr kBadBillboardsErr = -10;
+constexpr OSErr kBadCodesErr = -12;
+
 constexpr OSType kSegmentFileType = "QrSX"_os;
 constexpr size_t kLongestEntryName = 31;
 

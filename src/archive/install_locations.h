@@ -46,6 +46,3 @@ struct ResolvedLocation {
 
 // `number` counts from 1. `domain` is a volume or a domain of `FindFolder`.
 ResolvedLocation ProcessInstLocByItem(const InstallLocList& list, int number, VRefNum domain);
-
-// One level up is the folder that holds the executable. The climb ends at the volume's root.
-Result<FolderID> GetInstallerLocation(int levels);

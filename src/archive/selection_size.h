@@ -17,17 +17,3 @@ struct SizeQuery {
 
 // May run external code for every file.
 uint64_t GetSelectedSize(const SizeQuery& query);
-
-// The location kind that decides where an entry goes: that of the nearest enclosing folder with a place of
-// its own.
-LocationKind GetParentInstallLoc(int index);
-
-struct MergeTarget {
-  LocationKind locationKind;
-  bool isFile;
-};
-// Looks among the first `count` entries.
-std::optional<MergeTarget> FindMergeToExtLoc(int count, uint16_t unique_id);
-
-// The room for the file that an update file produces; 0 for any other entry.
-uint64_t GetTargetFileSize(const FileItemRec& item, uint32_t block_size);

@@ -1,0 +1,87 @@
+#include "archive/requirements.h"
+
+#include "archive/language.h"
+#include "platform/core/byte_stream.h"
+#include "platform/core/gestalt.h"
+#include "shell/privileges.h"
+#include "shell/startup_checks.h"
+
+std::vector<GestaltType> gGestaltList;
+
+namespace {
+
+// The installer answers a few selectors itself.
+Result<int32_t> Ask(OSType selector) {
+  switch (selector) {
+    case "InRg"_os: return gRegionCode;
+    case "InLg"_os: return CurrentLanguage();
+    case "CLSC"_os: return gClassicAvail;
+    case "ADMN"_os: return gIsAdminUser;
+    case "QDRW"_os: return 1;
+    case "x86m"_os: return gIntel_Machine;
+    case "PPCm"_os: return gPPC_Machine;
+    default: return Gestalt(selector);
+  }
+}
+
+bool Compare(int32_t answer, GestaltTest test, int32_t operand) {
+  switch (test) {
+    case GestaltTest::kBitsClear: return (answer & operand) == 0;
+    case GestaltTest::kBitsSet: return (answer & operand) == operand;
+    case GestaltTest::kNotEqual: return answer != operand;
+    case GestaltTest::kEqual: return answer == operand;
+    case GestaltTest::kLess: return answer < operand;
+    case GestaltTest::kGreater: return answer > operand;
+  }
+  return false;
+}
+
+// Nothing when the requirement counts neither way.
+std::optional<bool> Holds(const GestaltType& requirement) {
+  const Result<int32_t> answer = Ask(requirement.selector);
+  const bool mustBeAbsent = requirement.policy == GestaltPolicy::kMustBeAbsent;
+  if (answer) return !mustBeAbsent && Compare(*answer, requirement.test, requirement.value);
+  if (mustBeAbsent || requirement.policy == GestaltPolicy::kSkipIfAbsent) return std::nullopt;
+  return false;
+}
+
+// There are more regions than bits, so some share one.
+int RegionBit(int32_t region) { return region - (region > 35 ? 3 : 0) - (region > 54 ? 1 : 0) - (region > 64 ? 3 : 0); }
+
+}  // namespace
+
+std::vector<GestaltType> ValidateGestaltHdl(ByteSpan resource) {
+  ByteReader reader(resource);
+  std::vector<GestaltType> requirements;
+  for (int left = reader.I16(); left > 0 && reader.remaining() >= sizeof(GestaltType); --left) {
+    GestaltType& requirement = requirements.emplace_back(reader.Read<GestaltType>());
+    if (requirement.policy == GestaltPolicy{}) requirement.policy = GestaltPolicy::kMustExist;
+  }
+  return requirements;
+}
+
+bool ValidGestalt(const RequirementMask& mask) {
+  const bool anyOf = mask.Has(kAnyRequirementBit);
+  const int count = std::min<int>(gGestaltList.size(), kAnyRequirementBit);
+  bool valid = true;
+  for (int i = 0; i < count; ++i) {
+    const std::optional<bool> holds = mask.Has(i) ? Holds(gGestaltList[i]) : std::nullopt;
+    if (!holds) continue;
+    valid = *holds;
+    if (valid == anyOf) break;
+  }
+  return valid;
+}
+
+bool ValidLanguageCode(const LanguageMask& languages) {
+  // The two kinds of Portuguese have numbers beyond the mask.
+  const int language = CurrentLanguage();
+  const bool portuguese = language == kPortugueseOfPortugal || language == kPortugueseOfBrazil;
+  return !languages.Any() || languages.Has(portuguese ? kPortuguese : language);
+}
+
+bool ValidRegionCode(const RegionMask& regions) { return !regions.Any() || regions.Has(RegionBit(gRegionCode)); }
+
+bool ValidFile4Install(const FileItemRec& item) {
+  return ValidGestalt(item.gestaltCond) && ValidLanguageCode(item.languages) && ValidRegionCode(item.regions);
+}

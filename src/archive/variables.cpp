@@ -1,0 +1,169 @@
+#include "archive/variables.h"
+
+#include "common/results.h"
+#include "platform/core/byte_stream.h"
+#include "platform/core/text_utils.h"
+
+std::optional<std::vector<InstallVarRec>> gInstallVarListP;
+
+namespace {
+
+constexpr size_t kLongestReferencedName = 31;
+
+// Values are scanned again, so variables that refer to one another could go on for ever. These end such a cycle; the
+// first counts anew for each reference of the original text.
+constexpr int kMostNestedReplacements = 1024;
+constexpr size_t kMostGrowth = 4 << 20;
+
+struct Reference {
+  size_t offset;
+  std::string_view name;
+
+  size_t length() const { return name.size() + 2; }
+};
+
+std::optional<Reference> FindVar(std::string_view text, size_t from) {
+  const size_t open = text.find('%', from);
+  const size_t close = open == text.npos ? text.npos : text.find('%', open + 1);
+  if (close == text.npos) return std::nullopt;
+  return Reference{open, text.substr(open + 1, std::min(close - open - 1, kLongestReferencedName))};
+}
+
+enum class SelfReference { kExpand, kKeep };
+
+bool RefersTo(std::string_view value, std::string_view name) {
+  return value.find('%' + std::string(name) + '%') != value.npos;
+}
+
+// Works on the first `length` bytes and gives their new length. The buffer grows as needed but never shrinks: what
+// lies behind a text that became shorter stays.
+size_t ReplaceVars(std::string& buffer, size_t length, size_t max_length, SelfReference self_reference) {
+  size_t scan = 0;
+  size_t originalTail = length;  // the bytes at the end that no value has supplied
+  int nested = 0;
+  while (const std::optional<Reference> reference = FindVar({buffer.data(), length}, scan)) {
+    const Handle variable = VarName2Value(reference->name);
+    const std::string_view value = variable.text();
+    const size_t end = reference->offset + reference->length();
+    const size_t newLength = length - reference->length() + value.size();
+    nested = reference->offset < length - originalTail ? nested + 1 : 0;
+    if (!variable || newLength > max_length || nested > kMostNestedReplacements ||
+        (self_reference == SelfReference::kKeep && RefersTo(value, reference->name))) {
+      scan = end;
+      continue;
+    }
+    // The percent sign that "%%" gives must not open a reference.
+    scan = reference->offset + (reference->name.empty() ? value.size() : 0);
+    if (newLength > buffer.size()) buffer.resize(newLength);
+    std::memmove(&buffer[reference->offset + value.size()], &buffer[end], length - end);
+    value.copy(&buffer[reference->offset], value.size());
+    originalTail = std::min(originalTail, length - end);
+    length = newLength;
+  }
+  return length;
+}
+
+bool SearchesByTypeAndCreator(ActionKind kind) {
+  using enum ActionKind;
+  constexpr ActionKind kKinds[] = {kDelete, kMove,      kRename,   kFind,        kMakeAlias,
+                                   kCopy,   kSubLaunch, kEditText, kDockOrLogin, kTestPermissions};
+  return std::find(std::begin(kKinds), std::end(kKinds), kind) != std::end(kKinds);
+}
+
+std::string Folded(std::string_view text) { return UpperString(StripDiacritics(Str255(text))); }
+
+bool TestHolds(VariableTest test, std::string_view value, std::string_view text, bool as_numbers) {
+  const int64_t order = as_numbers ? int64_t{StringToNum(value)} - StringToNum(text) : CompareString(value, text);
+  const bool equal = as_numbers ? order == 0 : value == text;
+  switch (test) {
+    case VariableTest::kContains: return value.find(text) != value.npos;
+    case VariableTest::kBeginsWith: return value.starts_with(text);
+    case VariableTest::kEndsWith: return value.ends_with(text);
+    case VariableTest::kEqual: return equal;
+    case VariableTest::kGreater: return order > 0;
+    case VariableTest::kGreaterOrEqual: return order >= 0;
+    case VariableTest::kLess: return order < 0;
+    case VariableTest::kLessOrEqual: return order <= 0;
+    case VariableTest::kNotEqual: return !equal;
+  }
+  return false;
+}
+
+}  // namespace
+
+OSErr SetupInstallVarList(ByteSpan resource) {
+  ByteReader reader(resource);
+  const int count = reader.I16();
+  std::vector<InstallVarRec> variables;
+  for (int i = 0; i < count && reader.ok(); ++i) {
+    const std::string_view name = reader.String();
+    variables.push_back({name, NewHandle(reader.Take(reader.U32()))});
+  }
+  if (count < 0 || !reader.ok()) return eofErr;
+  variables.push_back({{}, NewHandle(AsBytes("%"))});
+  gInstallVarListP = std::move(variables);
+  return noErr;
+}
+
+Handle VarName2Value(std::string_view name) {
+  if (!gInstallVarListP) return {};
+  if (name.empty()) return gInstallVarListP->back().varValue;
+  for (const InstallVarRec& variable : *gInstallVarListP) {
+    if (variable.varName == name) return variable.varValue;
+  }
+  return {};
+}
+
+OSErr SetVarValue_ROUTINE(std::string_view name, std::string_view value) {
+  const Handle variable = VarName2Value(name);
+  if (!variable) return kSkipped;
+  // An action that names no variable must not change what "%%" stands for.
+  if (!name.empty()) SetHandleContents(variable, AsBytes(value));
+  return noErr;
+}
+
+size_t ReplaceVarsInPtr_ROUTINE(MutableByteSpan buffer, size_t length) {
+  if (!gInstallVarListP || !FindVar(AsText(buffer.first(length)), 0)) return length;
+  std::string text(AsText(buffer));
+  length = ReplaceVars(text, length, buffer.size(), SelfReference::kExpand);
+  std::copy(text.begin(), text.end(), buffer.begin());
+  return length;
+}
+
+std::string ReplaceVarsInText(std::string_view text) {
+  std::string result(text);
+  result.resize(ReplaceVars(result, text.size(), text.size() + kMostGrowth, SelfReference::kKeep));
+  return result;
+}
+
+void ReplaceVarsInHdl_ROUTINE(Handle text) {
+  if (text) SetHandleContents(text, AsBytes(ReplaceVarsInText(text.text())));
+}
+
+void ReplaceVarsInTypeAndCreator(FileItemRec& action) {
+  const bool hasVariables = gInstallVarListP && gInstallVarListP->size() > 1;
+  if (!hasVariables) return;
+  ReplaceVarsInPtr_ROUTINE(MutableBytesOf(action.fileType), sizeof(OSType));
+  ReplaceVarsInPtr_ROUTINE(MutableBytesOf(action.fileCreator), sizeof(OSType));
+}
+
+void ReplaceVarsInAction_ROUTINE(FileItemRec& action) {
+  if (SearchesByTypeAndCreator(action.actionKind())) ReplaceVarsInTypeAndCreator(action);
+  for (const BeU32* field : action.TextFields()) ReplaceVarsInHdl_ROUTINE(Handle(*field));
+}
+
+OSErr HandleSetVarItem(FileItemRec& action) {
+  if (OSErr err = SetVarValue_ROUTINE(action.name, action.displayName)) return err;
+  action.flags.Set(ItemFlag::kSucceeded);
+  return noErr;
+}
+
+OSErr HandleTestVarItem(FileItemRec& action) {
+  const Handle variable = VarName2Value(action.name);
+  if (!variable || !TestHolds(action.variableTest(), Folded(variable.text()), Folded(action.displayName),
+                              action.HasActionFlag(ActionFlag::kCompareNumbers))) {
+    return kSkipped;
+  }
+  action.flags.Set(ItemFlag::kSucceeded);
+  return noErr;
+}
