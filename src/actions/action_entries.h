@@ -3,12 +3,24 @@
 
 #include "archive/file_item.h"
 
+constexpr OSErr kProtectedFolder = -2;  // the target is a volume's root, or the Desktop
+constexpr OSErr kUnknownMode = -4;
+
+// An action at its place in a run.
+struct ActionSite {
+  FileItemRec& entry;
+  int index;
+  FolderID current;  // the folder that the run is in at this entry
+};
+
 // Whether it runs at once, without a target on disk.
 bool IsSearchLessAction(const FileItemRec& entry);
 
 // Of any entry. Its condition is looked for among the first `count` entries of `gfFiles`.
 bool IsInstallConditionSatisfied(const FileItemRec& entry, int count);
 bool ItemWasExecuted(const FileItemRec& entry);
+// Null unless that entry is one of the first `count`, and has run.
+const FileItemRec* FindExecutedEntry(uint16_t uniqueID, int count);
 
 // An action on the enclosing folder has a folder for its target, whatever it looked for. A bundle counts as a
 // file, since the user sees it as one.
@@ -22,7 +34,7 @@ bool HasFolderFormTarget(const FileItemRec& entry);
 
 // Only move, alias and copy actions have a destination code. Any other gives 0.
 bool ActionHasMoveToLoc(const FileItemRec& entry);
-MoveTo GetActionMoveToLoc(const FileItemRec& entry);
+MoveCode GetActionMoveToLoc(const FileItemRec& entry);
 
 // At most 255 bytes of the text.
 inline Str255 Handle2String(Handle text) { return text.text(); }

@@ -6,10 +6,10 @@
 namespace {
 
 constexpr ResID kQuitQuestionDialog = 1031;
-constexpr int kContinueItem = int(QuitAnswer::kQuitApplications);
+constexpr int kContinueItem = int(QuitAnswer::kQuitThem);
 constexpr int kTextItem = 3;
 constexpr int kCancelItem = int(QuitAnswer::kCancel);
-constexpr int kOverrideItem = int(QuitAnswer::kLeaveApplications);
+constexpr int kOverrideItem = int(QuitAnswer::kLeaveThemRunning);
 
 std::optional<int> ShutdownQAFilter(DialogRef dialog, EventRecord& event) {
   if (event.IsReturnOrEnter()) {

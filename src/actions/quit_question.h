@@ -4,9 +4,9 @@
 #include "common/messages.h"
 
 enum class QuitAnswer {
-  kQuitApplications = 1,
+  kQuitThem = 1,
   kCancel = 5,
-  kLeaveApplications = 99,  // go on all the same; chosen by holding Control, Option and Q
+  kLeaveThemRunning = 99,  // go on all the same; chosen by holding Control, Option and Q
 };
 
 QuitAnswer AskToQuitApplications(Message question);

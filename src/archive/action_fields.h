@@ -92,7 +92,7 @@ enum class SearchLocation : int16_t {
 constexpr int kSearchLocationBias = 7;  // taken from a code to give the number of its install location
 
 // Where a move, an alias or a copy goes.
-enum class MoveTo : int16_t {
+enum class MoveCode : int16_t {
   kNowhere = 0,
   kInstallVolumeRoot = 1,
   kFirstVolumeRoot = 3,

@@ -126,7 +126,7 @@ struct FileItemRec {
     const uint32_t bit = 0x80000000U >> int(flag);
     crc = on ? crc | bit : crc & ~bit;
   }
-  MoveTo moveToCode() const { return MoveTo(LowHalf(crc)); }
+  MoveCode moveToCode() const { return MoveCode(LowHalf(crc)); }
   int16_t destinationParam() const { return HighHalf(actionParam); }
   uint16_t otherEntryID() const { return LowHalf(actionParam); }
   SearchLocation searchLocation() const { return SearchLocation(diskNumber.value()); }

@@ -1,7 +1,7 @@
 // The checks and questions before a run touches the disk.
 #pragma once
 
-#include "common/messages.h"
+#include "actions/quit_question.h"
 #include "platform/files/file_spec.h"
 
 // False, after a message, when the choice is Custom and no package is checked.
@@ -23,10 +23,7 @@ bool CheckLongFileNamePatch(VRefNum volume);
 // dskFulErr, after a message, when the System Folder's volume has too little room for what goes there.
 OSErr CheckExtraDiskSpace();
 
-enum class QuitAnswer { kQuitThem = 1, kCancel = 5, kLeaveThemRunning = 99 };
-
-// Whether the other applications may be quit. The first asks for an install, and only when it has to.
+// Whether the other applications may be quit for an install. It asks only when it has to.
 QuitAnswer AskUserRestart();
-QuitAnswer AskToQuitApplications(Message question);
 
 extern bool gDidShutDownApps;

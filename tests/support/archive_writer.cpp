@@ -165,7 +165,7 @@ Archive& Archive::Action(ActionKind kind, std::string_view path) {
   return MatchName(NameMode::kIs).Target(TargetKind::kFile).SearchIn(SearchLocation::kOwnFolder);
 }
 
-Archive& Archive::To(MoveTo destination, std::string_view second_name) {
+Archive& Archive::To(MoveCode destination, std::string_view second_name) {
   SetLowHalf(item().crc, destination);
   item().secondName = second_name;
   return *this;
@@ -173,23 +173,23 @@ Archive& Archive::To(MoveTo destination, std::string_view second_name) {
 
 Archive& Archive::Delete(std::string_view path) { return Action(ActionKind::kDelete, path); }
 
-Archive& Archive::Move(std::string_view path, MoveTo destination) {
+Archive& Archive::Move(std::string_view path, MoveCode destination) {
   return Action(ActionKind::kMove, path).To(destination, {});
 }
 
 Archive& Archive::Rename(std::string_view path, std::string_view new_name) {
-  return Action(ActionKind::kRename, path).To(MoveTo::kNowhere, new_name);
+  return Action(ActionKind::kRename, path).To(MoveCode::kNowhere, new_name);
 }
 
 Archive& Archive::Find(std::string_view path, std::string_view variable) {
-  return Action(ActionKind::kFind, path).To(MoveTo::kNowhere, variable);
+  return Action(ActionKind::kFind, path).To(MoveCode::kNowhere, variable);
 }
 
-Archive& Archive::MakeAlias(std::string_view path, MoveTo destination, std::string_view alias_name) {
+Archive& Archive::MakeAlias(std::string_view path, MoveCode destination, std::string_view alias_name) {
   return Action(ActionKind::kMakeAlias, path).To(destination, alias_name);
 }
 
-Archive& Archive::Copy(std::string_view path, MoveTo destination, std::string_view copy_name) {
+Archive& Archive::Copy(std::string_view path, MoveCode destination, std::string_view copy_name) {
   return Action(ActionKind::kCopy, path).To(destination, copy_name);
 }
 
@@ -201,7 +201,7 @@ Archive& Archive::SubLaunch(std::string_view path, ByteSpan launch_options) {
 
 Archive& Archive::EditText(std::string_view path, int mode, std::string_view text1, std::string_view text2,
                            std::string_view variable) {
-  Action(ActionKind::kEditText, path).To(MoveTo::kNowhere, variable);
+  Action(ActionKind::kEditText, path).To(MoveCode::kNowhere, variable);
   item().moveVolSelector = mode;
   last().text1 = text1;
   last().text2 = text2;

@@ -52,11 +52,11 @@ class Archive {
   // during an install, and its failure ends the run.
   Archive& Action(ActionKind kind, std::string_view path);
   Archive& Delete(std::string_view path);
-  Archive& Move(std::string_view path, MoveTo destination);
+  Archive& Move(std::string_view path, MoveCode destination);
   Archive& Rename(std::string_view path, std::string_view new_name);
   Archive& Find(std::string_view path, std::string_view variable = {});
-  Archive& MakeAlias(std::string_view path, MoveTo destination, std::string_view alias_name = {});
-  Archive& Copy(std::string_view path, MoveTo destination, std::string_view copy_name = {});
+  Archive& MakeAlias(std::string_view path, MoveCode destination, std::string_view alias_name = {});
+  Archive& Copy(std::string_view path, MoveCode destination, std::string_view copy_name = {});
   Archive& SubLaunch(std::string_view path, ByteSpan launch_options = {});  // all eight bytes
   Archive& EditText(std::string_view path, int mode, std::string_view text1, std::string_view text2 = {},
                     std::string_view variable = {});
@@ -170,7 +170,7 @@ class Archive {
   FileItemRec& Add(std::string_view name);
   void AddFolder(std::string_view name);
   void AddAction(ActionKind kind, std::string_view name);
-  Archive& To(MoveTo destination, std::string_view second_name);
+  Archive& To(MoveCode destination, std::string_view second_name);
 
   Contents contents_;
   std::vector<std::string> openFolders_;
