@@ -79,7 +79,8 @@ FileItemRec ItemFrom(const FolderHeader& header) {
   for (const ShadowFlag flag : {ShadowFlag::kShadow, ShadowFlag::kLinked, ShadowFlag::kNotLocalized}) {
     item.shadowFlags.Set(flag, header.folderFlags.Has(flag));
   }
-  item.crc = header.folderFlags.Has(ShadowFlag::kLinked) ? header.sourceFolderID.value() : header.folderByte59;
+  item.crc =
+      header.folderFlags.Has(ShadowFlag::kLinked) ? header.sourceFolderID.value() : header.folderByte59;
   return item;
 }
 

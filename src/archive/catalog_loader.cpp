@@ -58,7 +58,8 @@ Result<RefNum> OpenArchive(const FSSpec& program, const std::optional<FSSpec>& b
 }
 
 OSErr ParseBody(RefNum file, uint64_t position, const SegmentHeader& segment, const CatalogHeader& catalog) {
-  CatalogReader reader([file](uint64_t at, MutableByteSpan buffer) { return ReadData(file, at, buffer); }, position);
+  CatalogReader reader([file](uint64_t at, MutableByteSpan buffer) { return ReadData(file, at, buffer); },
+                       position);
   return ParseCatalog(reader, segment, catalog.entryCount, gAppResRefNum);
 }
 
@@ -80,14 +81,13 @@ Result<RefNum> OpenTemporaryFile(VRefNum volume) {
 
 OSErr Expand(uint64_t position, uint32_t compressed_length, RefNum destination) {
   if (OSErr err = SetFPos(gSeg1RefNum, position)) return err;
-  QARN4PB block = {
-      .readProc = [](MutableByteSpan buffer) -> Result<size_t> {
-        const ReadResult read = FSRead(gSeg1RefNum, buffer);
-        if (read.error) return Failure(read.error);
-        return read.count;
-      },
-      .writeProc = [destination](ByteSpan data) { return WriteDataCurPos(destination, data); },
-      .compressedSize = compressed_length};
+  QARN4PB block = {.readProc = [](MutableByteSpan buffer) -> Result<size_t> {
+                     const ReadResult read = FSRead(gSeg1RefNum, buffer);
+                     if (read.error) return Failure(read.error);
+                     return read.count;
+                   },
+                   .writeProc = [destination](ByteSpan data) { return WriteDataCurPos(destination, data); },
+                   .compressedSize = compressed_length};
   return QARN4(block);
 }
 
@@ -143,7 +143,7 @@ OSErr GetArchiveData(const FSSpec& program) {
   if (segment.totalSegments > 1) {
     if (!bundleOnCD) RelaunchFromHardDisk();
     gVolume = gOrigVRefNum = bundleOnCD->vRefNum;
- gSourceDirID = gOrigDirID = bundleOnCD->parID;
+    gSourceDirID = gOrigDirID = bundleOnCD->parID;
   }
 
   if (OSErr err = LoadCatalog(segment)) return err;

@@ -110,7 +110,8 @@ FileItemRec ReadDefaultLocation(CatalogReader& reader) {
 
 }  // namespace
 
-OSErr ParseCatalog(CatalogReader& reader, const SegmentHeader& segment, int entry_count, RefNum resource_file) {
+OSErr ParseCatalog(CatalogReader& reader, const SegmentHeader& segment, int entry_count,
+                   RefNum resource_file) {
   ReadEntries(reader, segment, entry_count);
   gPackages = ReadBlock(reader, kPackagesTag, kBadPackagesErr, ReadPackage);
   gnPackages = static_cast<int16_t>(gPackages.size());

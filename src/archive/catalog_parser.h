@@ -4,6 +4,7 @@
 #include "archive/catalog_reader.h"
 #include "archive/format.h"
 
-// Every entry gets `resource_file` as the one that its resources come from. A failure leaves the globals partly
-// filled.
-OSErr ParseCatalog(CatalogReader& reader, const SegmentHeader& segment, int entry_count, RefNum resource_file);
+// Every entry gets `resource_file` as the one that its resources come from. A failure leaves the globals
+// partly filled.
+OSErr ParseCatalog(CatalogReader& reader, const SegmentHeader& segment, int entry_count,
+                   RefNum resource_file);

@@ -7,8 +7,8 @@
 #include "platform/core/handles.h"
 #include "platform/files/forks.h"
 
-// The first failure stays, and every read after it gives zeros or nothing. So a parser may read a whole record and
-// look at `error()` once.
+// The first failure stays, and every read after it gives zeros or nothing. So a parser may read a whole
+// record and look at `error()` once.
 class CatalogReader {
  public:
   using Source = std::function<ReadResult(uint64_t position, MutableByteSpan buffer)>;
@@ -23,7 +23,8 @@ class CatalogReader {
   // While it is on, all that is taken passes through `UpdateCRC` into `gCRC`.
   void SetChecksumming(bool on) { checksumming_ = on; }
 
-  // At most `kBufferSize` bytes, good until the next read. `Peek` leaves them unread, and does not fail the reader.
+  // At most `kBufferSize` bytes, good until the next read. `Peek` leaves them unread, and does not fail the
+  // reader.
   ByteSpan Take(size_t count);
   Result<ByteSpan> Peek(size_t count);
 

@@ -66,7 +66,8 @@ void SumPackages() {
       family.Set(nested->packageNumber);
     }
     uint64_t size = 0;
-    for (const auto& [membership, bytes] : bytesByMembership) size += family.Intersects({membership}) ? bytes : 0;
+    for (const auto& [membership, bytes] : bytesByMembership)
+      size += family.Intersects({membership}) ? bytes : 0;
     package->computedSize = Saturated(size);
   }
 }
@@ -96,7 +97,8 @@ void SetShadowFileBits() {
 void FixShadowInstallDisks() {
   std::multimap<uint32_t, FileItemRec*> linkedBySource;
   for (FileItemRec& item : gfFiles) {
-    if (!item.IsAction() && item.shadowFlags.Has(ShadowFlag::kLinked)) linkedBySource.emplace(item.crc, &item);
+    if (!item.IsAction() && item.shadowFlags.Has(ShadowFlag::kLinked))
+      linkedBySource.emplace(item.crc, &item);
   }
   for (const FileItemRec& source : gfFiles) {
     if (source.diskNumber == 0 || !source.shadowFlags.Has(ShadowFlag::kShadow)) continue;

@@ -4,7 +4,8 @@
 // Sets each package's `disclosure` and `exclusiveGroup`, and `gHasAnyChildren`.
 void DerivePackageTree();
 
-// The folders' four lengths and the packages' sizes. A sum that its field cannot hold becomes the largest it can.
+// The folders' four lengths and the packages' sizes. A sum that its field cannot hold becomes the largest it
+// can.
 void RecalcTotals();
 
 // Marks the files that lie inside shadow folders.

@@ -169,7 +169,9 @@ bool NoEasyPackages() {
                       [](const FileItemRec& item) { return item.packageMap.Has(kEasyPackageNumber); });
 }
 
-bool ShowItemInPM(const PackageRec& package) { return package.popupItem && ValidGestalt(package.gestaltMask); }
+bool ShowItemInPM(const PackageRec& package) {
+  return package.popupItem && ValidGestalt(package.gestaltMask);
+}
 
 int16_t MenuItem2PackIndex(int item) {
   int remaining = item - (gEasyItem != 0) - (gCustomItem != 0);

@@ -77,7 +77,8 @@ ResolvedLocation Resolve(const InstallLocIndivResRec& location, VRefNum domain) 
   switch (location.locKind) {
     case InstallLocKind::kStandardFolder: {
       const bool create = location.locFlags.Has(InstallLocFlag::kCreate);
-      const Result<FolderID> folder = FindFolder(domain, location.locCode, create ? kCreateFolder : kDontCreateFolder);
+      const Result<FolderID> folder =
+          FindFolder(domain, location.locCode, create ? kCreateFolder : kDontCreateFolder);
       return {IfFound(folder), folder.error()};
     }
     case InstallLocKind::kExternalCode:

@@ -72,8 +72,9 @@ void localizeFriendlyFileNames(int count) {
 
 void localizePackNames(int count) {
   for (const TranslatorPackageType& record : ReadRecords<TranslatorPackageType>("tPak"_os, count)) {
-    const auto package = std::find_if(gPackages.begin(), gPackages.end(),
-                                      [&](const PackageRec& each) { return each.uniqueID == record.uniqueID; });
+    const auto package = std::find_if(gPackages.begin(), gPackages.end(), [&](const PackageRec& each) {
+      return each.uniqueID == record.uniqueID;
+    });
     if (package == gPackages.end() || package->IsSeparator()) continue;
     package->name = record.name.view();
     package->description = record.description.view();
@@ -142,7 +143,8 @@ void localizeMiscTextItems() {
   ReplaceName(gInstallType.logFileName, GetTranslatedString("tLgN"_os));
   ReplaceName(gInstallFolderName, GetTranslatedString("tMag"_os, sizeof(BeI16)));
   if (const std::optional<Bytes> text = GetTranslation("TEXT"_os)) ReplaceText(gPBExtern.easyText, *text);
-  if (const std::optional<Bytes> text = GetTranslation("rTxt"_os)) ReplaceText(gPBExtern.uninstallText, *text);
+  if (const std::optional<Bytes> text = GetTranslation("rTxt"_os))
+    ReplaceText(gPBExtern.uninstallText, *text);
 }
 
 void TranslateCatalog() {

@@ -46,7 +46,9 @@ std::optional<bool> Holds(const GestaltType& requirement) {
 }
 
 // There are more regions than bits, so some share one.
-int RegionBit(int32_t region) { return region - (region > 35 ? 3 : 0) - (region > 54 ? 1 : 0) - (region > 64 ? 3 : 0); }
+int RegionBit(int32_t region) {
+  return region - (region > 35 ? 3 : 0) - (region > 54 ? 1 : 0) - (region > 64 ? 3 : 0);
+}
 
 }  // namespace
 
@@ -80,7 +82,9 @@ bool ValidLanguageCode(const LanguageMask& languages) {
   return !languages.Any() || languages.Has(portuguese ? kPortuguese : language);
 }
 
-bool ValidRegionCode(const RegionMask& regions) { return !regions.Any() || regions.Has(RegionBit(gRegionCode)); }
+bool ValidRegionCode(const RegionMask& regions) {
+  return !regions.Any() || regions.Has(RegionBit(gRegionCode));
+}
 
 bool ValidFile4Install(const FileItemRec& item) {
   return ValidGestalt(item.gestaltCond) && ValidLanguageCode(item.languages) && ValidRegionCode(item.regions);

@@ -50,7 +50,8 @@ int FileInNonListPackage(const FileItemRec& item) {
 }
 
 bool FileSatisfiesEasyCriteria(const FileItemRec& item) {
-  return item.flags.Has(ItemFlag::kEasy) && !item.flags.Has(ItemFlag::kDone) && EasyPackage(item) != kNoPackage;
+  return item.flags.Has(ItemFlag::kEasy) && !item.flags.Has(ItemFlag::kDone) &&
+         EasyPackage(item) != kNoPackage;
 }
 
 bool FileSatisfiesCustomCriteria(const FileItemRec& item) {

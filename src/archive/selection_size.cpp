@@ -65,7 +65,8 @@ class SizeWalk {
     if (!TakesPart(item)) return;
     if (!item.IsFolder()) return AddFile(index);
     if (query_.outsideOnly || !item.shadowFlags.Has(ShadowFlag::kLinked)) return;
-    if (const std::optional<int> source = EarlierEntry(item.shadowSourceID(), index)) AddCopyOfFolder(*source);
+    if (const std::optional<int> source = EarlierEntry(item.shadowSourceID(), index))
+      AddCopyOfFolder(*source);
   }
 
   uint64_t bytesOnDisk() const { return onDisk_ == 0 ? 0 : onDisk_ + kSlackBlocks * blockSize_; }
@@ -113,7 +114,8 @@ class SizeWalk {
     plain_ += file.forkBytes();
 
     const bool inherits = query_.outsideOnly && file.locationKind == LocationKind::kInstallFolder;
-    const Place place = FindMergeToExtLoc(inherits ? GetParentInstallLoc(file) : file.locationKind.value(), index);
+    const Place place =
+        FindMergeToExtLoc(inherits ? GetParentInstallLoc(file) : file.locationKind.value(), index);
     if (query_.outsideOnly && IsAtDestination(place.kind)) return;
 
     const uint64_t forks = (gPBExtern.WantsDataFork() ? Rounded(file.dataLength) : 0) +

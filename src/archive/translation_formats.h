@@ -47,8 +47,8 @@ struct TranslatorPackageType {
 };
 static_assert(sizeof(TranslatorPackageType) == 860);
 
-// The record of an action holds its unique ID, its names, a 16-bit length for each of its texts, and those texts.
-// The action's own text comes first. One name is a `TransName`; two are a `Str32` each.
+// The record of an action holds its unique ID, its names, a 16-bit length for each of its texts, and those
+// texts. The action's own text comes first. One name is a `TransName`; two are a `Str32` each.
 struct ActionTextFormat {
   OSType type;
   ActionKind kind;

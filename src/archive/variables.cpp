@@ -10,8 +10,8 @@ namespace {
 
 constexpr size_t kLongestReferencedName = 31;
 
-// Values are scanned again, so variables that refer to one another could go on for ever. These end such a cycle; the
-// first counts anew for each reference of the original text.
+// Values are scanned again, so variables that refer to one another could go on for ever. These end such a
+// cycle; the first counts anew for each reference of the original text.
 constexpr int kMostNestedReplacements = 1024;
 constexpr size_t kMostGrowth = 4 << 20;
 
@@ -35,8 +35,8 @@ bool RefersTo(std::string_view value, std::string_view name) {
   return value.find('%' + std::string(name) + '%') != value.npos;
 }
 
-// Works on the first `length` bytes and gives their new length. The buffer grows as needed but never shrinks: what
-// lies behind a text that became shorter stays.
+// Works on the first `length` bytes and gives their new length. The buffer grows as needed but never shrinks:
+// what lies behind a text that became shorter stays.
 size_t ReplaceVars(std::string& buffer, size_t length, size_t max_length, SelfReference self_reference) {
   size_t scan = 0;
   size_t originalTail = length;  // the bytes at the end that no value has supplied
@@ -73,7 +73,8 @@ bool SearchesByTypeAndCreator(ActionKind kind) {
 std::string Folded(std::string_view text) { return UpperString(StripDiacritics(Str255(text))); }
 
 bool TestHolds(VariableTest test, std::string_view value, std::string_view text, bool as_numbers) {
-  const int64_t order = as_numbers ? int64_t{StringToNum(value)} - StringToNum(text) : CompareString(value, text);
+  const int64_t order =
+      as_numbers ? int64_t{StringToNum(value)} - StringToNum(text) : CompareString(value, text);
   const bool equal = as_numbers ? order == 0 : value == text;
   switch (test) {
     case VariableTest::kContains: return value.find(text) != value.npos;
