@@ -9,6 +9,7 @@
 #include <map>
 
 #include "platform/files/catalog.h"
+#include "support/bundle_writer.h"
 
 struct RunResult {
   int status = 0;      // the exit status, or 128 plus the signal that ended it
@@ -50,6 +51,7 @@ class TestMachine {
   using State = std::map<std::string, std::string>;
 
   static constexpr std::string_view kHome = "home/user";  // HOME; it exists from the start
+  static constexpr std::string_view kBundle = "Downloads/Setup.app";
 
   TestMachine(std::initializer_list<std::pair<std::string_view, std::string_view>> files = {});
   TestMachine(const TestMachine&) = delete;
@@ -71,7 +73,7 @@ class TestMachine {
   std::string ReadResourceFork(std::string_view path) const;
   // The paths of all that lies below a folder, relative to it and sorted, without the "._" files.
   std::vector<std::string> List(std::string_view folder = {}) const;
-  // Without the bundles that `Install` wrote.
+  // Without "Downloads", and without a temporary folder that is empty.
   State Snapshot(std::string_view folder = {}) const;
 
   // As the layer names them. The item need not exist, nor need the folder, which is then made.
@@ -92,6 +94,10 @@ class TestMachine {
   RunResult Run(std::string_view bundle, const RunOptions& options = {}) {
     return Start(bundle, options).Wait();
   }
+
+  // Both write the bundle at `kBundle`, in place of an earlier one.
+  void Write(const Bundle& bundle);
+  RunResult Install(const Bundle& bundle, const RunOptions& options = {});
 
   // Makes this process take the bundle for its own, for a test that calls the engine directly.
   void Enter(std::string_view bundle);

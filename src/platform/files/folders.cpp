@@ -51,15 +51,16 @@ constexpr Convention kConventions[] = {
 // The folders that were made only so that this process could be given one.
 class LentFolders {
  public:
-  ~LentFolders() { RemoveEmpty(); }
+  ~LentFolders() { RemoveEmpty({}); }
 
   void Add(const std::string& path) { paths_.emplace_back(getpid(), path); }
 
-  void RemoveEmpty() {
-    for (; !paths_.empty(); paths_.pop_back()) {
-      auto& [process, path] = paths_.back();
-      if (process != getpid() || rmdir(path.c_str()) != 0) continue;
+  void RemoveEmpty(std::string_view within) {
+    for (size_t i = paths_.size(); i-- > 0;) {
+      auto& [process, path] = paths_[i];
+      if (process != getpid() || !host::IsWithin(path, within) || rmdir(path.c_str()) != 0) continue;
       unlink(path.insert(path.rfind('/') + 1, host::kAppleDoublePrefix).c_str());
+      paths_.erase(paths_.begin() + i);
     }
   }
 
@@ -68,7 +69,8 @@ class LentFolders {
 };
 
 LentFolders gLentFolders;
-std::map<std::pair<std::string, uid_t>, std::string> gTemporaryFolders;  // by the volume's path and the user
+// By the volume's path, the process and the user whom it acts as.
+std::map<std::tuple<std::string, pid_t, uid_t>, std::string> gTemporaryFolders;
 
 std::string FromEnvironment(const char* variable, const char* inHome) {
   const char* value = getenv(variable);
@@ -154,7 +156,7 @@ bool LiesOn(std::string path, const Volume& volume) {
 
 // Each process has its own, so that none removes, renames or deletes what another has put aside.
 Result<FolderID> TemporaryFolder(const Volume& volume, FolderCreation creation) {
-  std::string& path = gTemporaryFolders[{volume.mount.path, geteuid()}];
+  std::string& path = gTemporaryFolders[{volume.mount.path, getpid(), geteuid()}];
   if (const auto known = path.empty() ? Failure(fnfErr) : FolderAt(path); known.error() != fnfErr)
     return known;
   if (creation != kCreateFolder) return Failure(fnfErr);
@@ -257,9 +259,6 @@ void NoteTrashed(const std::string& formerPath, const Item& item) {
   if (file) WriteAt(file.get(), 0, AsBytes(record));
 }
 
-void RemoveUnusedFolders() {
-  gLentFolders.RemoveEmpty();
-  gTemporaryFolders.clear();
-}
+void RemoveUnusedFolders(std::string_view within) { gLentFolders.RemoveEmpty(within); }
 
 }  // namespace host

@@ -17,7 +17,7 @@ using host::Status;
 
 namespace {
 
-// Resource files are numbered from here up, so that the two kinds of number are never mistaken for each
+// Resource files are numbered above this, so that the two kinds of number are never mistaken for each
 // other.
 constexpr size_t kMostOpenForks = 1000;
 constexpr uint64_t kLongestWholeFork = 1 << 30;
@@ -69,7 +69,7 @@ struct OpenFork {
       return companion->Close(item);
     }
     if (isLinkTarget && isChanged && Length().value_or(0) > 0) return host::ReplaceWithLink(item, file.get());
-    return file.Close();
+    return host::CloseWritten(file);
   }
 };
 
@@ -245,6 +245,6 @@ OSErr ReplaceDataFork(const FSSpec& file, ByteSpan data) {
   OSErr err = host::WriteAt(contents.get(), 0, data);
   if (!err && old) err = InheritAttributes(scratch, *item, *old);
   if (!err && old) err = host::ErrorOf(fdatasync(contents.get()));
-  if (!err) err = contents.Close();
+  if (!err) err = host::CloseWritten(contents);
   return host::CommitScratch(scratch, *item, err);
 }

@@ -118,7 +118,7 @@ OSErr AppleDouble::Replace(const Item& item, ByteSpan fork) {
   OSErr err = WriteAt(file.get(), 0, BytesOf(HeaderFor(old ? old->metadata_ : Metadata(), fork.size())));
   if (!err) err = WriteAt(file.get(), sizeof(Header), fork);
   if (!err && old) err = ErrorOf(fdatasync(file.get()));
-  if (!err) err = file.Close();
+  if (!err) err = CloseWritten(file);
   return CommitScratch(scratch, AppleDoubleOf(item), err);
 }
 
@@ -156,7 +156,7 @@ OSErr AppleDouble::WriteHeader() {
 }
 
 OSErr AppleDouble::Close(const Item& item) {
-  const OSErr err = file_.Close();
+  const OSErr err = CloseWritten(file_);
   if (forkLength_ == 0) {
     const Result<AppleDouble> now = Open(item);
     if (now && now->forkLength_ == 0 && now->metadata_.IsBlank()) RemoveAppleDouble(item);

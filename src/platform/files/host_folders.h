@@ -12,8 +12,8 @@ constexpr std::string_view kTemporaryFolderPrefix = ".Quennelbry Temporary Items
 // Records where an item in a trash came from, so that a file manager can show it and put it back.
 void NoteTrashed(const std::string& formerPath, const Item& item);
 
-// Removes the folders that `FindFolder` made for this process's sake, where they are empty. It runs by itself
-// when the process ends.
-void RemoveUnusedFolders();
+// Removes the folders below `within` that `FindFolder` made for this process's sake, where they are empty. It
+// runs by itself when the process ends.
+void RemoveUnusedFolders(std::string_view within = {});
 
 }  // namespace host

@@ -9,14 +9,6 @@
 
 namespace host {
 
-OSErr Descriptor::Close() {
-  if (fd_ < 0) return noErr;
-  const int earlierError = errno;
-  const OSErr err = ErrorOf(close(std::exchange(fd_, -1)));
-  errno = earlierError;
-  return err;
-}
-
 OSErr LastError() {
   switch (errno) {
     case ENOENT:

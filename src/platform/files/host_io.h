@@ -1,37 +1,22 @@
-// File descriptors, and the host's errors as result codes.
+// The host's file calls, with its errors as result codes.
 #pragma once
 
 #include <sys/stat.h>
 
 #include <compare>
 
+#include "platform/core/host_descriptor.h"
 #include "platform/files/forks.h"
 
 namespace host {
-
-class Descriptor {
- public:
-  Descriptor() = default;
-  explicit Descriptor(int fd) : fd_(fd) {}
-  Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-  Descriptor& operator=(Descriptor&& other) noexcept {
-    std::swap(fd_, other.fd_);
-    return *this;
-  }
-  ~Descriptor() { Close(); }
-
-  int get() const { return fd_; }
-  explicit operator bool() const { return fd_ >= 0; }
-  OSErr Close();
-
- private:
-  int fd_ = -1;
-};
 
 // What `errno` says.
 OSErr LastError();
 // Of a system call that returns -1 when it fails.
 inline OSErr ErrorOf(long result) { return result < 0 ? LastError() : noErr; }
+
+// For a file that was written, whose last error may come only now.
+inline OSErr CloseWritten(Descriptor& file) { return file ? ErrorOf(close(file.release())) : noErr; }
 
 // Never through a symbolic link at `name`, and never waiting for the other end of a pipe.
 Descriptor OpenAt(int folder, const std::string& name, int flags, mode_t mode = 0);

@@ -48,5 +48,5 @@ OSErr SetOpenFolderChain(VRefNum volume, DirID first);
 // Returns when all that was written to the volume is on the disk, which can take long.
 OSErr FlushVol(VRefNum volume);
 
-// Unmounts and ejects. fBsyErr for the start-up volume, and for one that the host does not let go.
+// Asks the host to let the disk go. fBsyErr for the start-up volume, and when the host refuses.
 OSErr UnmountVol(VRefNum volume);
