@@ -45,6 +45,11 @@ int vRefNum2Index(VRefNum volume);
 // Null when it is not.
 VolumeRec* FindCandidateVolume(VRefNum volume);
 
+inline Result<FolderID> FirstCandidateRoot() {
+  if (gCandidateHdl.empty()) return Failure(nsvErr);
+  return FolderID{gCandidateHdl.front().vRefNum, fsRtDirID};
+}
+
 // Whether it is a candidate that has one.
 bool VolHasSystemFolder(VRefNum volume);
 

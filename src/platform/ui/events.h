@@ -98,6 +98,7 @@ constexpr int kVK_Control = 0x3B;
 KeyMap GetKeys();
 
 void InitCursor();  // the arrow; text fields show the I-beam by themselves
+void SetWatchCursor();
 void SysBeep();
 
 // The clipboard's text in the application's encoding, with carriage returns; empty when it holds none.

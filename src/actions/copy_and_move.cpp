@@ -1,0 +1,102 @@
+#include "actions/copy_and_move.h"
+
+#include "actions/item_tests.h"
+#include "actions/replace_existing.h"
+#include "common/file_layer.h"
+#include "common/paths.h"
+#include "common/results.h"
+#include "install/destination_folders.h"
+#include "install/directory_copy.h"
+#include "install/moved_items.h"
+#include "install/segments.h"
+#include "install/stop_polling.h"
+#include "platform/files/folders.h"
+#include "platform/files/names.h"
+#include "screens/candidate_volumes.h"
+
+namespace {
+
+// `options.copyName` is empty, or the name of `copy`.
+OSErr CopyReplacing(const FSSpec& item, const FSSpec& copy, const DirectoryCopyOptions& options) {
+  const FileItemRec& action = *options.action;
+  return RetryAfterReplacing(item, copy, action, [&] {
+    return HasFolderFormTarget(action) ? FSpDirectoryCopy(item, copy.parent(), options)
+                                       : FSpFileCopy(item, copy.parent(), options.copyName);
+  });
+}
+
+OSErr MoveWithinVolume(const FileItemRec& entry, const FSSpec& item, FolderID destination) {
+  if (item.parent() == destination || LiesWithin(destination, item)) return paramErr;
+  FSpSetFinderFlag(item, kHasBeenInited, false);  // so that the Finder gives it a place in its new folder
+  const OSErr err = RetryAfterReplacing(item, ItemIn(destination, item.name), entry,
+                                        [&] { return PBCatMoveSync(item, destination); });
+  return GiveProgressTime() != noErr ? kUserStopped : err;
+}
+
+OSErr MoveBetweenVolumes(FileItemRec& entry, const FSSpec& item, FolderID destination) {
+  std::vector<FSSpec> copied;
+  DirectoryCopyOptions options;
+  options.action = &entry;
+  options.copied = [&](const FSSpec& source, bool) { copied.push_back(source); };
+  if (OSErr err = CopyReplacing(item, ItemIn(destination, item.name), options)) return err;
+
+  // A folder comes after its contents, and resists while it holds something that was not copied.
+  if (copied.empty() || copied.back() != item) copied.push_back(item);
+  for (const FSSpec& source : copied) DeleteFile(source);
+  return noErr;
+}
+
+}  // namespace
+
+Result<FolderID> GetMoveToLocation(const ActionSite& site, VRefNum itemVolume, Message prompt,
+                                   std::string_view name) {
+  const MoveCode code = GetActionMoveToLoc(site.entry);
+  FolderID folder = site.current;
+  switch (code) {
+    using enum MoveCode;
+    case kInstallVolumeRoot: return FolderID{gVolume, fsRtDirID};
+    case kFirstVolumeRoot: return FirstCandidateRoot();
+    case kGivenVolumeRoot: return FolderID{site.current.vRefNum, fsRtDirID};
+    case kOwnVolumeRoot: return FolderID{itemVolume, fsRtDirID};
+    case kTrash: return FindFolder(itemVolume, kTrashFolderType, kCreateFolder);
+    case kMovedItems: return CreateMovedFolder();
+    case kCurrentFolder: return folder;
+    case kRelativePath:
+      if (OSErr err = GetPathDirID(site.index, folder)) return Failure(err);
+      return folder;
+    default: break;
+  }
+  if (code < MoveCode::kFirstInstallLocation) return Failure(fnfErr);
+
+  const LocationRequest request = {.index = site.index,
+                                   .kind = LocationKind(int(code) - kMoveToLocationBias),
+                                   .linkedID = uint16_t(site.entry.destinationParam()),
+                                   .volumeSelector = site.entry.moveVolSelector,
+                                   .prompt = prompt,
+                                   .name = name};
+  if (OSErr err = GetExtractDirID2(request, folder)) return Failure(err);
+  return folder;
+}
+
+OSErr CopyItem(const ActionSite& site, const FSSpec& item) {
+  if (IsRootFolder(item)) return kProtectedFolder;
+  DirectoryCopyOptions options;
+  options.copyName = site.entry.secondName.view();
+  options.action = &site.entry;
+  const Str63 name = options.copyName.empty() ? item.name : options.copyName;
+  if (!IsValidItemName(name)) return bdNamErr;
+
+  const Result<FolderID> destination = GetMoveToLocation(site, item.vRefNum, msg::kPromptCopy, name);
+  if (!destination) return destination.error();
+  const FSSpec copy = ItemIn(*destination, name);
+  if (copy == item) return kSkipped;
+  return CopyReplacing(item, copy, options);
+}
+
+OSErr MoveItem(const ActionSite& site, const FSSpec& item) {
+  if (IsRootFolder(item)) return kProtectedFolder;
+  const Result<FolderID> destination = GetMoveToLocation(site, item.vRefNum, msg::kPromptMove, item.name);
+  if (!destination) return destination.error();
+  return destination->vRefNum == item.vRefNum ? MoveWithinVolume(site.entry, item, *destination)
+                                              : MoveBetweenVolumes(site.entry, item, *destination);
+}

@@ -1,0 +1,205 @@
+#include "actions/removal_walk.h"
+
+#include "actions/action_engine.h"
+#include "actions/action_entries.h"
+#include "archive/catalog.h"
+#include "archive/requirements.h"
+#include "archive/variables.h"
+#include "common/alerts.h"
+#include "common/file_layer.h"
+#include "common/paths.h"
+#include "install/action_driver.h"
+#include "install/destination_folders.h"
+#include "install/folder_creation.h"
+#include "install/long_names.h"
+#include "platform/core/scope_exit.h"
+#include "platform/core/text_utils.h"
+#include "screens/destination.h"
+#include "screens/progress.h"
+#include "shell/external_code.h"
+#include "shell/install_log.h"
+#include "shell/main_loop.h"
+
+namespace {
+
+bool DeleteFolderStore(const FSSpec& folder) {
+  const Result<FolderID> id = GetFolderID(folder);
+  return id && HDelete(ItemIn(*id, ".DS_Store")) == noErr;
+}
+
+// Neither the install log nor the Finder's notes about a folder keep it from going.
+OSErr DeleteFolder(const FSSpec& folder) {
+  const OSErr err = DeleteTryLog(folder);
+  return err == fBsyErr && DeleteFolderStore(folder) ? DeleteTryLog(folder) : err;
+}
+
+// An item that is gone already counts as removed, unless it was looked for under a long name.
+OSErr DeleteItem(const FileItemRec& item, FolderID parent) {
+  const Result<FSSpec> spec = EntryItemIn(parent, item);
+  if (!spec) return spec.error();
+  HRstFLock(*spec);
+  const OSErr err = item.IsFolder() ? DeleteFolder(*spec) : DeleteTryLog(*spec);
+  return err == fnfErr && !HasFriendlyName(item) ? noErr : err;
+}
+
+void LogRemoval(std::string_view name, OSErr result) {
+  if (result == noErr) return WriteLogFile2(msg::kLogRemoved, name);
+  WriteLogFile3(msg::kLogNotRemoved, name);
+  const Str255 description = GetErrorDescription(result);
+  WriteLogFile(description.empty() ? NumToString(result) : description.str(), LogEnding::kReturn);
+}
+
+// The index at which the walk goes on, or kNoGoTo. An action that cannot be set up is passed over.
+Result<int> RunUninstallAction(FileItemRec& action, int index) {
+  if (!action.HasActionFlag(ActionFlag::kRunOnUninstall) || !ValidFile4Install(action)) return kNoGoTo;
+  FolderID folder = ChosenDestination();
+  if (action.searchLocation() == SearchLocation::kOwnFolder && GetPathDirID(index, folder) != noErr)
+    return kNoGoTo;
+
+  ReplaceVarsInAction_ROUTINE(action);
+  const EntryResult result = ProcessActionItem(action, index, folder);
+  if (result.error != noErr) return Failure(result.error);
+  return result.goTo;
+}
+
+// A folder that is missing is created, so that the entries inside it have a place to be looked for.
+OSErr FindOrCreateFolder(FileItemRec& folder, FolderID parent) {
+  if (folder.flags.Has(ItemFlag::kCreated)) return noErr;
+  const Result<FoundFolder> found = CreateDirectoryErr(folder, parent);
+  if (!found) return found.error();
+  folder.SetInstalledFolder(found->id);
+  folder.flags.Set(ItemFlag::kCreated);
+  folder.flags.Set(ItemFlag::kInstalled);
+  folder.pathResolved = true;
+  return noErr;
+}
+
+// So that they are looked for afresh, in the next linked folder.
+void ForgetLocations(int first, int end) {
+  for (FileItemRec& item : std::span(gfFiles).subspan(first, end - first)) {
+    if (item.IsAction()) continue;
+    item.flags.Clear(ItemFlag::kDone);
+    item.flags.Clear(ItemFlag::kInstalled);
+    if (!item.IsFolder()) continue;
+    item.SetFolderIsNew(true);
+    item.pathResolved = false;
+    item.flags.Clear(ItemFlag::kCreated);
+  }
+}
+
+}  // namespace
+
+RemovalWalk::RemovalWalk() : counter_(gnFiles) {}
+
+OSErr RemovalWalk::RemoveEntries() { return Walk(0, gnFiles); }
+
+OSErr RemovalWalk::Walk(int first, int end) {
+  for (int index = first; index >= first && index < end;) {
+    const Result<int> goTo = Visit(index, Pass::kForward);
+    if (!goTo) return goTo.error();
+    index = *goTo == kNoGoTo ? index + 1 : *goTo;
+  }
+  for (int index = end - 1; index >= first; --index) {
+    if (gfFiles[index].IsFolder()) static_cast<void>(Visit(index, Pass::kBackward));
+  }
+  return noErr;
+}
+
+Result<int> RemovalWalk::Visit(int index, Pass pass) {
+  MainLoop();
+  FileItemRec entry = gfFiles[index];
+  const SavedActionHandles texts(entry);
+  ReplaceVarsInStr_ROUTINE(entry.name);
+  ReplaceVarsInStr_ROUTINE(entry.secondName);
+
+  Result<int> goTo = kNoGoTo;
+  if (entry.IsAction()) {
+    goTo = RunUninstallAction(entry, index);
+  } else if (entry.HasOption(FileOption::kRemoveOnUninstall) && entry.flags.Has(ItemFlag::kEasy)) {
+    VisitItem(entry, index, pass);
+  }
+  if (goTo) CopyModifiedArchiveDataToGlobalFileHandle(entry, index);
+  return goTo;
+}
+
+void RemovalWalk::VisitItem(FileItemRec& item, int index, Pass pass) {
+  FolderID parent = ChosenDestination();
+  const bool onPath = item.locationKind == LocationKind::kInstallFolder;
+  if ((onPath ? GetPathDirID(index, parent) : GetExtractDirID(index, parent)) != noErr) return;
+
+  if (item.IsFolder()) {
+    if (!onPath) {
+      item.pathResolved = true;
+      item.installedVRefNum = parent.vRefNum;
+    }
+    if (OSErr err = FindOrCreateFolder(item, parent)) return NoteFailure(err);
+    if (pass == Pass::kForward) return;
+  }
+  if (item.shadowFlags.Has(ShadowFlag::kLinked) && !inLinkedFolder_) {
+    sawLinkedEntry_ = true;
+  } else {
+    Remove(item, parent);
+  }
+}
+
+void RemovalWalk::Remove(FileItemRec& item, FolderID parent) {
+  UpdateCounter();
+  CheckCodeResource(item, parent, item.codeBeforeID, CodeMessage::kBeforeItem);
+
+  const OSErr err = DeleteItem(item, parent);
+  LogRemoval(NameOnDisk(item), err);
+  if (err != noErr) return NoteFailure(err);
+  outcome_.removedAny = true;
+}
+
+void RemovalWalk::RemoveLinkedFolders() {
+  if (!sawLinkedEntry_) return;
+  // What happens in them does not count for the uninstall's last message.
+  const ScopedValue outcome(outcome_, Outcome());
+  const ScopedValue linked(inLinkedFolder_, true);
+  for (int index = gnFiles - 1; index >= 0; --index) {
+    const FileItemRec& entry = gfFiles[index];
+    if (entry.IsFolder() && entry.shadowFlags.Has(ShadowFlag::kLinked) &&
+        entry.flags.Has(ItemFlag::kCreated)) {
+      DeleteShadowFolderItems(index);
+    }
+  }
+}
+
+void RemovalWalk::DeleteShadowFolderItems(int linkedIndex) {
+  const FileItemRec linked = gfFiles[linkedIndex];
+  const int shadowIndex = UniqueID2Index(linked.shadowSourceID());
+  if (shadowIndex < 0) return;
+
+  // For the time of the walk the shadow folder stands at the linked one's place, and takes its contents
+  // there.
+  FileItemRec standIn = gfFiles[shadowIndex];
+  standIn.SetInstalledFolder(linked.installedFolder());
+  standIn.flags.Set(ItemFlag::kCreated);
+  standIn.pathResolved = true;
+  const ScopedValue shadow(gfFiles[shadowIndex], standIn);
+  const int end = EndOfContents(shadowIndex);
+  ForgetLocations(shadowIndex + 1, end);
+  if (Walk(shadowIndex + 1, end) != noErr) return;
+
+  UpdateCounter();
+  const Result<CatInfo> folder = PBGetCatInfoSync(linked.installedFolder());
+  if (!folder) return LogRemoval(NameOnDisk(linked), folder.error());
+  HRstFLock(folder->spec);
+  LogRemoval(NameOnDisk(linked), DeleteFolder(folder->spec));
+}
+
+void RemovalWalk::NoteFailure(OSErr error) {
+  if (error == fnfErr) return;
+  outcome_.failed = true;
+  if (outcome_.firstError == noErr && error != fBsyErr) outcome_.firstError = error;
+}
+
+void RemovalWalk::UpdateCounter() {
+  SetProgressnFiles(std::max(counter_--, 0));
+  ForceProgressUpdate();
+}
+
+void RemovalWalk::RunCounterDown() {
+  while (counter_ >= 0) UpdateCounter();
+}
