@@ -26,4 +26,5 @@ struct DirectoryCopyOptions {
 };
 
 // Copies a folder, with all that it holds, into another. After a failure what was copied so far stays.
+// badMovErr when the destination is the folder itself, or lies inside it.
 OSErr FSpDirectoryCopy(const FSSpec& source, FolderID destination, const DirectoryCopyOptions& options = {});

@@ -1,5 +1,5 @@
 // Deletion of whole folders. Locked items are unlocked, and symbolic links are never followed. An item that
-// is not a folder gives dirNFErr.
+// is not a folder gives dirNFErr. A volume's root gives fBsyErr, and keeps all that it holds.
 #pragma once
 
 #include "platform/files/file_spec.h"

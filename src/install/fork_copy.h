@@ -20,5 +20,5 @@ OSErr copyBytes(const ByteCopy& copy);
 OSErr CopyFork(const FSSpec& source, const FSSpec& destination, Fork fork, uint64_t length);
 
 // Copies that much of each fork into a file that exists, and deletes that file when the copy fails.
-OSErr MyFSpFileCopy(const FSSpec& source, const FSSpec& destination, uint32_t dataLength,
-                    uint32_t rsrcLength);
+OSErr MyFSpFileCopy(const FSSpec& source, const FSSpec& destination, uint64_t dataLength,
+                    uint64_t rsrcLength);

@@ -1,0 +1,143 @@
+#include "install/directory_copy.h"
+
+#include "actions/item_tests.h"
+#include "actions/replace_existing.h"
+#include "archive/file_item.h"
+#include "install/fork_copy.h"
+#include "install/long_names.h"
+#include "install/replace_rules.h"
+#include "install/run_flags.h"
+#include "install/stop_polling.h"
+#include "platform/files/catalog.h"
+#include "platform/files/desktop_database.h"
+#include "platform/files/names.h"
+#include "shell/install_log.h"
+
+namespace {
+
+// The lock comes last, as it would be in the way of the rest.
+OSErr CopyFileMgrAttributes(const CatInfo& source, const FSSpec& copy) {
+  DTCopyComment(source.spec, copy);
+  FInfo finderInfo = source.finderInfo;
+  finderInfo.fdFlags &= ~kHasBeenInited;
+  const OSErr err = PBSetCatInfoSync(copy, {.finderInfo = finderInfo,
+                                            .extendedInfo = source.extendedInfo,
+                                            .creationDate = source.creationDate,
+                                            .modificationDate = source.modificationDate});
+  FSSetPermissions(copy, source.permissions);
+  if (source.isLocked) HSetFLock(copy);
+  return err;
+}
+
+// An empty fork is not opened for the copy, so this is what tells an empty file from a pipe or a device.
+OSErr CheckReadable(const FSSpec& file) {
+  const Result<RefNum> fork = FSpOpenDF(file, fsRdPerm);
+  return fork ? FSClose(*fork) : fork.error();
+}
+
+OSErr ClearFileAway(const FSSpec& place, FileItemRec action) {
+  if (gIsUnInstall) return fnfErr;
+  action.name = place.name.view();
+  action.isFolder = kFolderMark;
+  return FileFolderReplace(action, place);
+}
+
+void LogCreatedFolder(FolderID folder) {
+  if (gIsUnInstall) return;
+  const Message label = gLogRefNum == 0 ? msg::kLogFirstFolder : msg::kLogFolderCreated;
+  CreateLogFile(folder);
+  WriteLogFile2(label, GetFullPathNameLog(folder));
+}
+
+// It is kept out of the run's journal: actions are not undone, and after a move this is the only one left.
+Result<FolderID> FindOrCreateForAction(const FSSpec& folder, const FileItemRec& action) {
+  if (ItemExists(folder)) {
+    const Result<FolderID> existing = FSpGetDirectoryID(folder);
+    if (existing.error() != dirNFErr) return existing;
+    if (OSErr err = ClearFileAway(folder, action)) return Failure(err);
+  }
+  const Result<FolderID> created = FSpDirCreate(folder);
+  if (created) LogCreatedFolder(*created);
+  return created;
+}
+
+class TreeCopy {
+ public:
+  explicit TreeCopy(const DirectoryCopyOptions& options) : options_(options) {}
+
+  OSErr CopyFolder(const CatInfo& source, const FSSpec& copy) const {
+    const Result<FolderID> folder =
+        options_.action ? FindOrCreateForAction(copy, *options_.action) : FSpDirCreate(copy);
+    if (!folder) return folder.error();
+    if (OSErr err = CopyLevel(source.folder(), *folder)) return err;
+    if (OSErr err = CopyFileMgrAttributes(source, copy)) return err;
+    if (options_.copied) options_.copied(source.spec, true);
+    return noErr;
+  }
+
+ private:
+  OSErr CopyLevel(FolderID source, FolderID destination) const {
+    const Result<std::vector<FolderEntry>> entries = ListFolder(source);
+    if (!entries) return entries.error();
+    for (const FolderEntry& entry : *entries) {
+      if (OSErr err = GiveProgressTime()) return err;
+      const FSSpec item = ItemIn(source, entry.name);
+      if (options_.filter && !options_.filter(item, entry.isFolder)) continue;
+      const OSErr err = entry.isFolder ? CopyInnerFolder(item, destination) : CopyFile(item, destination);
+      if (err != noErr && err != kSkipped) return err;
+    }
+    return noErr;
+  }
+
+  OSErr CopyInnerFolder(const FSSpec& item, FolderID destination) const {
+    const Result<CatInfo> info = PBGetCatInfoSync(item);
+    return info ? CopyFolder(*info, ItemIn(destination, item.name)) : info.error();
+  }
+
+  OSErr CopyFile(const FSSpec& item, FolderID destination) const {
+    const auto attempt = [&] { return FSpFileCopy(item, destination); };
+    const OSErr err =
+        options_.action ? RetryAfterReplacing(item, ItemIn(destination, item.name), *options_.action, attempt)
+                        : attempt();
+    if (err == noErr && options_.copied) options_.copied(item, false);
+    return err;
+  }
+
+  const DirectoryCopyOptions& options_;
+};
+
+// A shortened name stands for the long one in every folder, so the copy is created under its long name.
+Result<FSSpec> PlaceOfCopy(const CatInfo& source, FolderID destination, std::string_view copyName) {
+  const std::string_view name = copyName.empty() ? source.spec.name.view() : copyName;
+  if (!IsValidItemName(name) || name.size() > Str63::capacity()) return Failure(bdNamErr);
+  return ItemIn(destination, name);
+}
+
+}  // namespace
+
+OSErr FSpFileCopy(const FSSpec& source, FolderID destination, std::string_view copyName) {
+  if (OSErr err = CheckReadable(source)) return err;
+  const Result<CatInfo> info = PBGetCatInfoSync(source);
+  if (!info) return info.error();
+  const Result<FSSpec> copy = PlaceOfCopy(*info, destination, copyName);
+  if (!copy) return copy.error();
+
+  if (OSErr err = PBHCreateSync(*copy)) return err;
+  if (OSErr err = MyFSpFileCopy(source, *copy, info->dataLength, info->rsrcLength)) return err;
+
+  // Any other file is of use without its attributes, but it is they that make a link one.
+  const OSErr err = CopyFileMgrAttributes(*info, *copy);
+  if (err == noErr || !info->IsSymbolicLink()) return noErr;
+  HDelete(*copy);
+  return err;
+}
+
+OSErr FSpDirectoryCopy(const FSSpec& source, FolderID destination, const DirectoryCopyOptions& options) {
+  const Result<CatInfo> info = PBGetCatInfoSync(source);
+  if (!info) return info.error();
+  if (!info->isFolder) return dirNFErr;
+  if (LiesWithin(destination, source)) return badMovErr;
+  const Result<FSSpec> copy = PlaceOfCopy(*info, destination, options.copyName);
+  if (!copy) return copy.error();
+  return *copy == info->spec ? dupFNErr : TreeCopy(options).CopyFolder(*info, *copy);
+}
