@@ -17,6 +17,11 @@ extern int16_t gLanguageCode;
 extern int32_t gRegionCode;
 
 inline int CurrentLanguage() { return gLanguageCode - kLanguageIDBase; }
+// The same, with both kinds of Portuguese taken for the plain one.
+inline int GeneralLanguage() {
+  const int language = CurrentLanguage();
+  return language == kPortugueseOfPortugal || language == kPortugueseOfBrazil ? kPortuguese : language;
+}
 
 struct LanguageAndRegion {
   int16_t language = kNotChosen;

@@ -77,9 +77,7 @@ bool ValidGestalt(const RequirementMask& mask) {
 
 bool ValidLanguageCode(const LanguageMask& languages) {
   // The two kinds of Portuguese have numbers beyond the mask.
-  const int language = CurrentLanguage();
-  const bool portuguese = language == kPortugueseOfPortugal || language == kPortugueseOfBrazil;
-  return !languages.Any() || languages.Has(portuguese ? kPortuguese : language);
+  return !languages.Any() || languages.Has(GeneralLanguage());
 }
 
 bool ValidRegionCode(const RegionMask& regions) {

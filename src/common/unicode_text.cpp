@@ -31,3 +31,23 @@ Str255 FSSpecToStringPorC(const FSSpec& item) {
   const Result<std::string> path = FSRefMakePath(item);
   return path && path->size() <= Str255::capacity() ? Str255(*path) : Str255();
 }
+
+TextEncoding EncodingOfLanguage(int language) {
+  constexpr std::pair<int, TextEncoding> kEncodings[] = {
+      {11, kCFStringEncodingMacJapanese},        {14, kCFStringEncodingMacGreek},
+      {17, kCFStringEncodingMacTurkish},         {18, kCFStringEncodingMacCroatian},
+      {19, kCFStringEncodingMacChineseTrad},     {22, kCFStringEncodingMacThai},
+      {23, kCFStringEncodingMacKorean},          {25, kCFStringEncodingMacCentralEurRoman},  // Polish
+      {26, kCFStringEncodingMacCentralEurRoman},                                             // Hungarian
+      {32, kCFStringEncodingMacCyrillic},                                                    // Russian
+      {33, kCFStringEncodingMacChineseSimp},     {37, kCFStringEncodingMacRomanian},
+      {38, kCFStringEncodingMacCentralEurRoman},  // Czech
+      {39, kCFStringEncodingMacCentralEurRoman},  // Slovak
+      {40, kCFStringEncodingMacCroatian},         // Slovenian
+      {44, kCFStringEncodingMacCyrillic},         // Bulgarian
+      {45, kCFStringEncodingMacUkrainian}};
+  for (const auto& [number, encoding] : kEncodings) {
+    if (number == language) return encoding;
+  }
+  return kCFStringEncodingMacRoman;
+}

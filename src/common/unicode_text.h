@@ -7,6 +7,9 @@
 
 extern TextEncoding gEncoding;  // of the installer's own texts
 
+// The encoding of texts in the language with that number.
+TextEncoding EncodingOfLanguage(int language);
+
 // The first encoding to try. After it come `gEncoding`, the system's and Mac Roman.
 enum class TryFirst { kInstallerEncoding, kUTF8 };
 

@@ -17,10 +17,13 @@ extern Ticks gSeqTickCount;  // the next one of a sequence does not come before 
 // Chooses the billboards of the running language, and loads the help pictures of the list packages.
 void GetBillboards();
 
+// A parent installer may ask for none.
+bool BillboardsAreWanted();
+
 // Those of the coming run, in order.
 std::vector<uint32_t> BillboardsOfRun();
 
-// 0 too when the launch options ask for no billboards. Sets `gScaleBBPic`, and counts the run's billboards.
+// 0 too when none are wanted. Sets `gScaleBBPic`, and counts the run's billboards.
 uint32_t GetFirstBillboardPict();
 
 // Before a run: shows or hides the billboard area, and starts the stepping afresh.

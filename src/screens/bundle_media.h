@@ -9,7 +9,13 @@
 // begins so. Folders and ".rsrc" files are passed over. Else fnfErr.
 Result<FSSpec> FindGenericFile(std::string_view name, FolderID folder);
 
-// In the bundle's Resources or a folder within: by the bundle's own lookup, else with `FindGenericFile`.
+// The bundle's Resources, or that folder within.
+Result<FolderID> FindResourcesFolder(std::string_view subFolder = {});
+
+// The item of exactly that name there, or in the folder for the user's language.
+Result<FSSpec> FindBundleResource(std::string_view name, std::string_view subFolder = {});
+
+// With `FindBundleResource`, else with `FindGenericFile`.
 Result<FSSpec> FindMediaFile(std::string_view name, std::string_view subFolder = {});
 
 // The picture in that file.
@@ -19,7 +25,7 @@ enum class MediaFit { kCentered, kStretched };
 
 // Both keep inside the one-pixel frame of the item.
 void DrawPictureInFrame(const Image& picture, const Rect& frame, MediaFit fit);
-void PlaceMovieInFrame(Movie& movie, WindowRef window, const Rect& frame, MediaFit fit);
+std::optional<Movie> OpenMovieInFrame(const FSSpec& file, WindowRef window, const Rect& frame, MediaFit fit);
 
 // Offers the event to the movie's controller, if there is a movie. One that it takes becomes a null event.
 bool HandleMovieEvent(std::optional<Movie>& movie, EventRecord& event);

@@ -14,8 +14,10 @@ enum TextScreenItem {
   kTextCopyrightItem = 8,
 };
 
-// Each is the ID of the first of the hundred 'TEXT' resources that may name the screen's documents.
+// Each is the ID of the first of the 'TEXT' resources that may name the screen's documents. That one serves
+// any language, and the others one each, in the order of their numbers.
 enum class TextScreen : ResID { kReadMe = 500, kLicense = 600 };
+constexpr int kDocumentsPerScreen = 100;
 
 extern DialogRef gReadMeDialog;
 extern DialogRef gLicenseDialog;

@@ -1,0 +1,113 @@
+#include "platform/media/movies.h"
+
+#include <QAudioDevice>
+#include <QAudioOutput>
+#include <QFile>
+#include <QMediaDevices>
+#include <QMediaMetaData>
+#include <QMediaPlayer>
+#include <QUrl>
+#include <QVideoFrame>
+#include <QVideoSink>
+
+#include "platform/files/names.h"
+#include "platform/ui/host_qt.h"
+#include "platform/ui/windows.h"
+
+struct Movie::Player {
+  // The player is declared last, so that it goes before what it plays to.
+  QVideoSink video;
+  std::unique_ptr<QAudioOutput> audio;
+  bool frameIsDue = false;
+  Image frame;  // the one that shows
+  WindowRef window = nullptr;
+  Rect box;
+  Rect clip;
+  QMediaPlayer media;
+};
+
+Result<Movie> Movie::NewMovieFromFile(const FSSpec& file) {
+  const Result<std::string> path = FSRefMakePath(file);
+  if (!path) return path.failure();
+  if (!host::HasViewer()) return Failure(noMovieFound);
+  host::StartQt();
+  qputenv("QT_MEDIA_BACKEND", "ffmpeg");
+
+  auto player = std::make_unique<Player>();
+  QMediaPlayer& media = player->media;
+  media.setVideoSink(&player->video);
+  QObject::connect(&player->video, &QVideoSink::videoFrameChanged, &media,
+                   [&due = player->frameIsDue](const QVideoFrame& frame) { due = frame.isValid(); });
+  media.setSource(QUrl::fromLocalFile(QFile::decodeName(path->c_str())));
+  if (media.error() != QMediaPlayer::NoError || media.mediaStatus() == QMediaPlayer::InvalidMedia) {
+    return Failure(noMovieFound);
+  }
+
+  // An output without a device would hold the movie's clock still.
+  if (!media.audioTracks().isEmpty() && !QMediaDevices::defaultAudioOutput().isNull()) {
+    player->audio = std::make_unique<QAudioOutput>();
+    media.setAudioOutput(player->audio.get());
+  }
+  return Movie(std::move(player));
+}
+
+Movie::Movie(std::unique_ptr<Player> player) : player_(std::move(player)) {}
+Movie::Movie(Movie&&) noexcept = default;
+Movie& Movie::operator=(Movie&&) noexcept = default;
+Movie::~Movie() = default;
+
+Rect Movie::naturalBox() const {
+  const QList<QMediaMetaData> tracks = player_->media.videoTracks();
+  if (tracks.isEmpty()) return {};
+  const QSize size = tracks.first().value(QMediaMetaData::Resolution).toSize();
+  return {0, 0, size.height(), size.width()};
+}
+
+void Movie::Place(WindowRef window, const Rect& box, const Rect& clip) {
+  player_->window = window;
+  player_->box = box;
+  player_->clip = clip;
+}
+
+void Movie::Start() { player_->media.play(); }
+
+void Movie::Stop() {
+  if (player_->media.playbackState() == QMediaPlayer::PlayingState) player_->media.pause();
+}
+
+bool Movie::IsDone() const {
+  return player_->media.mediaStatus() == QMediaPlayer::EndOfMedia ||
+         player_->media.error() != QMediaPlayer::NoError;
+}
+
+void Movie::GoToBeginning() {
+  player_->media.stop();
+  player_->media.play();
+}
+
+void Movie::Task() {
+  if (!std::exchange(player_->frameIsDue, false)) return;
+  if (Image frame = host::ToImage(player_->video.videoFrame().toImage())) player_->frame = std::move(frame);
+  Draw();
+}
+
+void Movie::Draw() {
+  const DrawingScope scope(player_->window);
+  ClipRect(player_->clip);
+  DrawImage(player_->frame, player_->box);
+}
+
+bool Movie::IsPlayerEvent(const EventRecord& event) {
+  if (event.window != player_->window) return false;
+  const Point local = GlobalToLocal(event.window, event.where);
+  const bool clicked =
+      event.what == mouseDown && player_->box.Contains(local) && player_->clip.Contains(local);
+  if (!clicked && !(event.what == keyDown && event.character() == ' ')) return false;
+
+  if (player_->media.playbackState() == QMediaPlayer::PlayingState) {
+    Stop();
+  } else {
+    Start();
+  }
+  return true;
+}

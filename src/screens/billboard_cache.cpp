@@ -1,0 +1,118 @@
+#include "screens/billboard_cache.h"
+
+#include "archive/catalog.h"
+#include "common/results.h"
+#include "install/directory_copy.h"
+#include "install/directory_delete.h"
+#include "platform/core/clock.h"
+#include "platform/core/text_utils.h"
+#include "platform/files/catalog.h"
+#include "platform/files/folders.h"
+#include "platform/files/resources.h"
+#include "platform/files/volumes.h"
+#include "screens/billboard_display.h"
+#include "screens/billboards.h"
+#include "screens/bundle_media.h"
+#include "screens/candidate_volumes.h"
+#include "screens/progress.h"
+
+namespace {
+
+constexpr uint64_t kSpareBytes = 10 << 20;  // to be left free, beyond what the install needs
+constexpr Ticks kMessageTicks = kTicksPerSecond;
+
+struct CacheFolder {
+  FSSpec spec;
+  FolderID folder;
+};
+std::optional<CacheFolder> gBillboardCache;
+
+bool InstallerMediaLocked() {
+  const Result<FSSpec> file = GetResFileLocation(CurResFile());
+  return file && PBHGetVInfoSync(file->vRefNum).value_or({}).isLocked;
+}
+
+Result<FSSpec> FindBillboardInBundle(uint32_t pictureID) {
+  return FindMediaFile(NumToString(pictureID), GetBillboardSubDir(pictureID));
+}
+
+// Up to the first that cannot be found.
+uint64_t GetBillboardSize(const std::vector<uint32_t>& billboards) {
+  uint64_t size = 0;
+  for (const uint32_t pictureID : billboards) {
+    const Result<FSSpec> file = FindBillboardInBundle(pictureID);
+    const Result<CatInfo> info = file ? PBGetCatInfoSync(*file) : file.failure();
+    if (!info) break;
+    size += info->dataLength + info->rsrcLength;
+  }
+  return size;
+}
+
+// Nothing is known about the room on a volume that is no candidate.
+bool HasRoomFor(uint64_t size, VRefNum volumeRef) {
+  const VolumeRec* volume = FindCandidateVolume(volumeRef);
+  if (!volume) return false;
+  const uint64_t freeBytes = volume->freeBytes;  // external code may run below, and the list change
+  return freeBytes >= NeededSize(volume->blockSize) + size + kSpareBytes;
+}
+
+OSErr ShowMessageUntil(Ticks deadline) {
+  while (TickCount() < deadline) {
+    if (ProgressAbort()) return kUserStopped;
+  }
+  return noErr;
+}
+
+OSErr FillCache(const std::vector<uint32_t>& billboards, FolderID temporary) {
+  const FSSpec spec = ItemIn(temporary, "Billboards " + NumToString(TickCount()));
+  const Result<FolderID> folder = FSpDirCreate(spec);
+  if (!folder) return folder.error();
+  gBillboardCache = {spec, *folder};
+
+  for (const uint32_t pictureID : billboards) {
+    const Result<FSSpec> file = FindBillboardInBundle(pictureID);
+    if (!file) return file.error();
+    if (ItemExists(ItemIn(*folder, file->name))) continue;  // a run may show a billboard twice
+    if (OSErr err = FSpFileCopy(*file, *folder)) return err;
+  }
+  return noErr;
+}
+
+}  // namespace
+
+OSErr CreateBillboardMovieCache() {
+  const Ticks start = TickCount();
+  if (gBillboardCache || !BillboardsAreWanted()) return noErr;
+  const std::vector<uint32_t> billboards = BillboardsOfRun();
+  if (billboards.empty() || !InstallerMediaLocked()) return noErr;
+  const Result<FolderID> temporary = FindFolder(kUserDomain, kTemporaryFolderType, kCreateFolder);
+  if (!temporary) return noErr;
+  const uint64_t size = GetBillboardSize(billboards);
+  if (size == 0 || !HasRoomFor(size, temporary->vRefNum)) return noErr;
+
+  Switch2IndeterminateProgress(GetMessage(msg::kPreparing), {.stopEnabled = true});
+  ForceProgressUpdate();
+  gNextCheckTicks = kLivelyCheckTicks;
+  OSErr err = ShowMessageUntil(start + kMessageTicks);
+  if (err == noErr) err = FillCache(billboards, *temporary);
+  gNextCheckTicks = kOrdinaryCheckTicks;
+
+  if (err != noErr) {
+    gBBHdrRec.useCache = false;
+    DeleteBillboardMovieCache();
+  }
+  Switch2NormalProgress();
+  ForceProgressUpdate();
+  return err;
+}
+
+void DeleteBillboardMovieCache() {
+  if (!gBillboardCache) return;
+  DisposeBillboard();
+  DeleteDirectory(std::exchange(gBillboardCache, std::nullopt)->spec);
+}
+
+Result<FSSpec> FindBillboardFile(uint32_t pictureID) {
+  if (!gBillboardCache) return FindBillboardInBundle(pictureID);
+  return FindGenericFile(NumToString(pictureID), gBillboardCache->folder);
+}

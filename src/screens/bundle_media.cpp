@@ -1,0 +1,87 @@
+#include "screens/bundle_media.h"
+
+#include "common/strings.h"
+#include "platform/files/bundles.h"
+#include "platform/files/catalog.h"
+#include "platform/files/names.h"
+#include "platform/ui/drawing.h"
+
+namespace {
+
+enum class NameMatch { kNone, kBeginning, kButForExtension, kWhole };
+
+NameMatch MatchName(std::string_view wanted, std::string_view name) {
+  if (!NameStartsWith(wanted, name) || NameEndsWith(".rsrc", name)) return NameMatch::kNone;
+  if (name.size() == wanted.size()) return NameMatch::kWhole;
+  return name.rfind('.') == wanted.size() ? NameMatch::kButForExtension : NameMatch::kBeginning;
+}
+
+Rect Placed(const Rect& natural, const Rect& frame, MediaFit fit) {
+  if (fit == MediaFit::kStretched) return frame.Inset(1, 1);
+  return natural.Offset(frame.left + (frame.width() - natural.width()) / 2,
+                        frame.top + (frame.height() - natural.height()) / 2);
+}
+
+}  // namespace
+
+Result<FSSpec> FindGenericFile(std::string_view name, FolderID folder) {
+  const Result<std::vector<FolderEntry>> entries = ListFolder(folder);
+  if (!entries) return entries.failure();
+
+  NameMatch best = NameMatch::kNone;
+  Result<FSSpec> found = Failure(fnfErr);
+  for (const FolderEntry& entry : *entries) {
+    const NameMatch match = entry.isFolder ? NameMatch::kNone : MatchName(name, entry.name);
+    if (match <= best) continue;
+    best = match;
+    found = ItemIn(folder, entry.name);
+  }
+  return found;
+}
+
+Result<FSSpec> FindBundleResource(std::string_view name, std::string_view subFolder) {
+  const Result<CFBundle> bundle = CFBundleGetMainBundle();
+  if (!bundle) return bundle.failure();
+  const std::string folder = subFolder.empty() ? "" : MacRomanToUTF8(subFolder) + "/";
+  return bundle->FindResource(folder + MacRomanToUTF8(name));
+}
+
+Result<FolderID> FindResourcesFolder(std::string_view subFolder) {
+  const Result<CFBundle> bundle = CFBundleGetMainBundle();
+  if (!bundle) return bundle.failure();
+  const Result<FolderID> resources = bundle->ResourcesFolder();
+  if (!resources || subFolder.empty()) return resources;
+  const Result<FSSpec> folder = FindRelativeItem(*resources, MacRomanToUTF8(subFolder));
+  return folder ? FSpGetDirectoryID(*folder) : folder.failure();
+}
+
+Result<FSSpec> FindMediaFile(std::string_view name, std::string_view subFolder) {
+  if (Result<FSSpec> file = FindBundleResource(name, subFolder); file && !FSpGetDirectoryID(*file))
+    return file;
+  const Result<FolderID> folder = FindResourcesFolder(subFolder);
+  return folder ? FindGenericFile(name, *folder) : folder.failure();
+}
+
+Result<Image> GetImporterForFile(std::string_view name) {
+  const Result<FSSpec> file = FindMediaFile(name);
+  return file ? GetGraphicsImporterForFile(*file) : file.failure();
+}
+
+void DrawPictureInFrame(const Image& picture, const Rect& frame, MediaFit fit) {
+  const DrawingScope scope;
+  ClipRect(frame.Inset(1, 1));
+  DrawImage(picture, Placed(picture.bounds(), frame, fit));
+}
+
+std::optional<Movie> OpenMovieInFrame(const FSSpec& file, WindowRef window, const Rect& frame, MediaFit fit) {
+  Result<Movie> movie = Movie::NewMovieFromFile(file);
+  if (!movie) return std::nullopt;
+  movie->Place(window, Placed(movie->naturalBox(), frame, fit), frame.Inset(1, 1));
+  return std::move(*movie);
+}
+
+bool HandleMovieEvent(std::optional<Movie>& movie, EventRecord& event) {
+  if (!movie || !movie->IsPlayerEvent(event)) return false;
+  event.what = nullEvent;
+  return true;
+}
