@@ -109,6 +109,7 @@ constexpr Message kManualSelectionTooLarge{1009, 37};
 constexpr Message kCannotPrint{1009, 39};
 constexpr Message kDiskTooFull{1009, 41};
 constexpr Message kCannotCopyInstaller{1009, 42};
+constexpr Message kDiskGone{1009, 50};
 
 // States of the progress screen, at most 31 bytes each
 constexpr Message kStateSearching{1010, 5};

@@ -2,6 +2,7 @@
 // readers keep a reference number, never an index or a pointer.
 #pragma once
 
+#include "common/messages.h"
 #include "platform/files/file_spec.h"
 #include "platform/ui/icons.h"
 
@@ -61,3 +62,11 @@ bool ValidVolume();
 
 // A size, or the words for more than 4 GB.
 Str255 FreeSpaceText(const VolumeRec& volume);
+
+// Why a refused volume is; and what to say of one that is too full, which depends on whether the user can
+// choose another.
+Message RefusalWarning(const VolumeRec& volume);
+Message DiskFullMessage();
+
+// The message, with the volume's name in the place of ^0.
+CFString MessageAbout(const VolumeRec& volume, Message message);

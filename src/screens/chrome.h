@@ -4,10 +4,28 @@
 
 #include "platform/ui/dialogs.h"
 
+struct TIFFPicture {
+  ResID id;
+  Image& image;
+};
+// Stops at the first that cannot be loaded, and returns its error.
+OSErr LoadTIFFPictures(std::initializer_list<TIFFPicture> pictures);
+
 // The bullets are needed before the first screen is made. The result is the first error.
 OSErr InitBulletGraphics();
 // Looks for the bundle's "Background" picture.
 void LoadBackgroundPicture();
+
+constexpr int kScreenTextSize = 13;
+
+struct ChromeItems {
+  int bullets = 0;
+  int heading = 0;
+  int copyright = 0;
+};
+
+// A hidden dialog with the installer's name for its title, whose items draw the chrome.
+DialogRef NewScreenDialog(ResID id, ChromeItems items);
 
 enum class Backdrop {
   kOrdinary,   // a translucent panel over the content area
@@ -23,10 +41,8 @@ void DrawBackground(DialogRef dialog);
 // Draws the background and all items at once, in place of a pending update.
 void RedrawScreen(DialogRef dialog);
 
+// Where the text goes in a framed item.
+Rect ContentTextBox(DialogRef dialog, int item);
+
 // Inside the frame of the screen's content item; empty for a dialog that is no screen.
 Rect GetMainContentArea(DialogRef dialog);
-
-// The procedures of the user items that every screen has.
-void DrawHeadingArea(DialogRef dialog, int item);
-void DrawBulletArea(DialogRef dialog, int item);
-void DrawCopyWrtArea(DialogRef dialog, int item);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/files/file_spec.h"
+#include "platform/ui/icons.h"
 
 struct SFReply {
   VRefNum vRefNum = 0;
@@ -18,6 +19,7 @@ extern int16_t gMatchesFound;  // earlier installations that the last search has
 // The folder that was chosen last, which stays on offer while a volume is the destination.
 extern VRefNum gFolderVRefNum;  // 0: none
 extern DirID gFolderDirID;
+extern IconRef gCustomIconRef;
 
 inline FolderID ChosenDestination() { return {gReply.vRefNum, gDirID}; }
 
@@ -25,6 +27,13 @@ enum class EasyRedraw { kYes, kNo };
 
 // To be called by whoever has changed `gReply.vRefNum` or `gDirID`. Fails when there is no such folder.
 OSErr ChangedDestination(EasyRedraw redraw);
+
+// The folder that was chosen last, or the root of a volume, becomes the destination.
+void UseFolderAsDestination();
+void UseVolumeAsDestination(VRefNum volume);
+
+// The long name; that in `gReply` when the folder cannot be found.
+CFString GetLongFolderName(FolderID folder);
 
 // The sentence that says what will be installed where.
 CFString CreateInstallPrompt();

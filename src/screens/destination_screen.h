@@ -3,9 +3,22 @@
 
 #include "platform/ui/dialogs.h"
 
+enum DestinationItem {
+  kDestinationContinueButton = 1,
+  kDestinationSelectButton = 2,
+  kDestinationContentItem = 4,
+  kDestinationBackButton = 5,
+  kDestinationBulletsItem = 6,
+  kDestinationHeadingItem = 7,
+  kDestinationCopyrightItem = 8,
+  kDestinationStripItem = 9,
+  kDestinationPictureItem = 10,
+  kDestinationPromptItem = 11,
+};
+
 extern DialogRef gDestinationDialog;  // null when the installer has no such screen
 
-// The pictures that mark a volume as chosen or refused. The result is the first error.
+// Loads the pictures that mark a volume as chosen or refused. The result is the first error.
 OSErr InitDiskGraphics();
 
 void SetupDestinationDialog();
@@ -14,6 +27,5 @@ void HandleDestinationItems(int item);
 void HandleDestinationContentClick(const EventRecord& event);
 void HandleDestinationKeyDown(const EventRecord& event);
 
-// Show a new list of volumes, or a new destination. Without the screen they do nothing.
-void ChangeNumVolumes();
+// Shows a new destination, or a new list of volumes. Without the screen it does nothing.
 void ChangeDestinationSelection();

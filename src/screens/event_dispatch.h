@@ -5,6 +5,3 @@
 
 void DoMouseDown(EventRecord& event);
 void DoKeyDown(EventRecord& event);
-
-// Return or Enter.
-bool IsDefaultKey(const EventRecord& event);

@@ -4,6 +4,16 @@
 #include "common/messages.h"
 #include "platform/ui/dialogs.h"
 
+enum FinishedItem {
+  kFinishedFirstButton = 1,
+  kFinishedSecondButton = 2,
+  kFinishedThirdButton = 3,
+  kFinishedMessageItem = 4,
+  kFinishedBulletsItem = 6,
+  kFinishedHeadingItem = 7,
+  kFinishedCopyrightItem = 8,
+};
+
 extern DialogRef gFinishedDialog;  // null when the installer has no such screen
 
 void InitFinishedScreen();

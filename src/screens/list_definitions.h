@@ -13,11 +13,21 @@ struct ListColumnRec {
   int left = 0;
   int right = 0;
   std::function<void(int row, const Rect& column, bool selected)> draw;
-  std::function<void(int row, const Rect& column, Point where)>
-      click;  // tracks the mouse until it is released
+  // Follows the mouse until it is released. Without one, a click selects the row.
+  std::function<void(int row, const Rect& column, Point where)> click;
 };
 
 struct FileDataRec {
-  std::function<bool(int row)> hasData;  // a row without is left undrawn
+  std::function<bool(int row)> hasData;  // a row without is neither drawn nor clicked
   std::vector<ListColumnRec> columns;
 };
+
+// `spec` gives the geometry, and `data` the procedures.
+ListHandle NewColumnList(WindowRef window, ListSpec spec, const FileDataRec& data);
+
+// Whether a mouse-down event is in the list's view or its vertical scroll bar.
+bool IsColumnListClick(ListHandle list, const EventRecord& event);
+void TrackColumnListClick(ListHandle list, const EventRecord& event);
+
+inline void DrawListRow(ListHandle list, int row) { LDraw(list, {.v = row}); }
+inline Rect ListRowRect(ListHandle list, int row) { return LRect(list, {.v = row}); }

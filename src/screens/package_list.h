@@ -5,14 +5,11 @@
 
 extern ListHandle gList;  // row n shows the package `gPackIndexes[n]`
 
-// In that item of `gEasyDialog`.
-void CreatePackageList(const Rect& item);
+// It fills that rectangle with its scroll bar, and starts with a row for every package.
+void CreatePackageList(DialogRef dialog, const Rect& frame);
 
-// Opens every closed row, the new ones too, and closes every open one.
+// Opens every closed row, and those that appear below it; or closes every open one.
 void ToggleAllPackages();
-
-// Tracks a click in the list or its scroll bar.
-void TrackPackageListClick(const EventRecord& event);
 
 // Redraws the row that shows a package, if one does.
 void DrawPackageLine(int package_index);

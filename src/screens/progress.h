@@ -77,4 +77,4 @@ void ShowHideBillboardArea(bool show);
 // Handles one event. True when it was a click on Stop, or a request to quit.
 bool ProgressAbort();
 
-void HandleProgressItems(int item, const EventRecord& event);
+void HandleProgressItems(int item, EventRecord& event);

@@ -27,3 +27,7 @@ bool ShowPreviousScreen();
 
 // A dialog that is not in the row is ignored.
 void SetCurrentScreen(DialogRef dialog);
+
+// Whether the event is Return or Enter while the screen's default button, item 1, is active. The button has
+// then been flashed.
+bool PressesDefaultButton(DialogRef dialog, const EventRecord& event);

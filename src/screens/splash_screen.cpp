@@ -90,14 +90,11 @@ void DrawSplashPict(DialogRef dialog, int item) {
 }
 
 void CreateSplashScreen(const FSSpec& file) {
-  gSplashDialog = SetupDialog(kSplashDialogID);
+  gSplashDialog =
+      NewScreenDialog(kSplashDialogID, {kSplashBulletsItem, kSplashHeadingItem, kSplashCopyrightItem});
   if (!gSplashDialog) return;
-  SetWTitle(gSplashDialog, gArcName);
   SetDialogDefaultItem(gSplashDialog, kSplashContinueButton);
   SetDIProc(gSplashDialog, kSplashContentItem, DrawSplashPict);
-  SetDIProc(gSplashDialog, kSplashBulletsItem, DrawBulletArea);
-  SetDIProc(gSplashDialog, kSplashHeadingItem, DrawHeadingArea);
-  SetDIProc(gSplashDialog, kSplashCopyrightItem, DrawCopyWrtArea);
 
   gSplashComponent = GetGraphicsImporterForFile(file).value_or({});
   if (gSplashComponent) return;

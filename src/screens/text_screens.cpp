@@ -148,7 +148,9 @@ void SetupTextDialog(TextScreen kind) {
   const PortKeeper port;
   InitCursor();
   const std::optional<ResID> textID = FirstDocumentID(kind);
-  const DialogRef dialog = textID ? SetupDialog(kTextDialogID, Placement::kCentered) : nullptr;
+  const DialogRef dialog =
+      textID ? NewScreenDialog(kTextDialogID, {kTextBulletsItem, kTextHeadingItem, kTextCopyrightItem})
+             : nullptr;
   if (!dialog) return;
 
   const bool isReadMe = kind == TextScreen::kReadMe;
@@ -157,12 +159,8 @@ void SetupTextDialog(TextScreen kind) {
   screen = {.dialog = dialog, .isReadMe = isReadMe, .textID = *textID};
   if (!gInstallType.optionBits.Has(KindOf(screen).noPopup)) BuildLanguagePM(screen);
 
-  SetWTitle(dialog, gArcName);
   SetDialogDefaultItem(dialog, kTextContinueButton);
   SetDIProc(dialog, kTextContentItem, DrawTextArea);
-  SetDIProc(dialog, kTextBulletsItem, DrawBulletArea);
-  SetDIProc(dialog, kTextHeadingItem, DrawHeadingArea);
-  SetDIProc(dialog, kTextCopyrightItem, DrawCopyWrtArea);
   InstallMouseWheelHandler(dialog, [&screen](int delta) { TextFileMouseWheeltHandler(screen, delta); });
   gDidAcceptLicense = false;
   ShowDocument(screen);

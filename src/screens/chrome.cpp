@@ -1,0 +1,230 @@
+#include "screens/chrome.h"
+
+#include <map>
+
+#include "archive/install_choices.h"
+#include "archive/substitution.h"
+#include "common/dialog_utils.h"
+#include "common/drawing_utils.h"
+#include "screens/bundle_media.h"
+#include "screens/destination_screen.h"
+#include "screens/easy_screen.h"
+#include "screens/finished_screen.h"
+#include "screens/progress.h"
+#include "screens/sequence.h"
+#include "screens/splash_screen.h"
+#include "screens/text_screens.h"
+#include "shell/run_state.h"
+#include "shell/settings.h"
+
+namespace {
+
+constexpr ResID kStepAheadPictureID = 1003;
+constexpr ResID kStepReachedPictureID = 1004;
+constexpr ResID kStepCurrentPictureID = 1005;
+
+constexpr RGBColor kPanelColor = Gray(0xFEFE);
+constexpr uint16_t kPanelOpacity = 0xAAAA;
+constexpr RGBColor kRuleColor = Gray(0xBFFE);
+
+constexpr int kHeadingTextSize = 15;
+constexpr int kStepPitch = 22;
+constexpr int kStepLabelHeight = 16;
+constexpr int kStepLabelIndent = 20;
+constexpr int kRuleGap = 5;   // after the copyright line
+constexpr int kRuleRise = 8;  // above the item's bottom edge
+constexpr int kContentMarginH = 16;
+constexpr int kContentMarginV = 14;
+
+// Stored substituted, so that it cannot be found and changed in the executable.
+constexpr auto kCopyrightLine = [] {
+  constexpr std::string_view kText = "Quennelbry Installer";
+  std::array<uint8_t, kText.size()> stored = {};
+  for (size_t i = 0; i < stored.size(); ++i) stored[i] = kEncryptTable[kText[i]];
+  return stored;
+}();
+
+// Indexes into the lists of headings and of step labels.
+enum class Step : int16_t {
+  kSplash = 1,
+  kReadMe,
+  kLicense,
+  kDestination,
+  kEasyCustom,
+  kInstall,
+  kFinished,
+  kUninstall,
+  kUpdate,
+  kRemove,
+};
+
+struct Background {
+  Backdrop backdrop = Backdrop::kOrdinary;
+  Image cache;  // composed when the screen is first drawn
+};
+
+Image gBackgroundImport;
+std::map<DialogRef, Background> gBackgrounds;
+
+Image gBlueComponent;
+Image gGrayComponent;
+Image gDisabledComponent;
+
+// ---- The background
+
+int ContentItem(DialogRef dialog) {
+  if (dialog == gSplashDialog) return kSplashContentItem;
+  if (dialog == gReadMeDialog || dialog == gLicenseDialog) return kTextContentItem;
+  if (dialog == gDestinationDialog) return kDestinationContentItem;
+  if (dialog == gEasyDialog) return kEasyContentItem;
+  if (dialog == gProgressDialog) return kProgressBillboardItem;
+  return dialog == gFinishedDialog ? int{kFinishedMessageItem} : kNoItem;
+}
+
+void LayPanel(const Rect& area) { BlendRect(area, kPanelColor, kPanelOpacity); }
+
+void ComposeBackground(DialogRef dialog, Backdrop backdrop) {
+  FillRect(GetWindowPortBounds(dialog), kThemeDialogBackgroundColor);
+  DrawImage(gBackgroundImport, Point());
+  if (backdrop == Backdrop::kText) return FillRect(GetMainContentArea(dialog), kWhiteColor);
+  LayPanel(GetMainContentArea(dialog));
+  if (backdrop == Backdrop::kBillboard) LayPanel(GetDIRect(dialog, kProgressFrameItem).Inset(1, 1));
+}
+
+void EraseToBackground(DialogRef dialog, const Rect& rect) {
+  const Image& cache = gBackgrounds[dialog].cache;
+  cache ? CopyBits(cache, rect) : EraseRect(rect);
+}
+
+// ---- The steps
+
+Step ProgressStep() {
+  if (gUnInstallItem != 0 && CurrentInstallChoice() == gUnInstallItem) return Step::kUninstall;
+  switch (gInstallType.installKind) {
+    case InstallKind::kUpdate: return Step::kUpdate;
+    case InstallKind::kOtherWording: return Step::kRemove;
+    default: return Step::kInstall;
+  }
+}
+
+Step StepOf(DialogRef screen) {
+  if (screen == gSplashDialog) return Step::kSplash;
+  if (screen == gReadMeDialog) return Step::kReadMe;
+  if (screen == gLicenseDialog) return Step::kLicense;
+  if (screen == gDestinationDialog) return Step::kDestination;
+  if (screen == gEasyDialog) return Step::kEasyCustom;
+  return screen == gProgressDialog ? ProgressStep() : Step::kFinished;
+}
+
+Str255 GetScreenHeading(DialogRef screen) { return GetMessage({msg::kHeadingList, int16_t(StepOf(screen))}); }
+Str255 GetBulletHeading(DialogRef screen) {
+  return GetMessage({msg::kStepLabelList, int16_t(StepOf(screen))});
+}
+
+const Image& BulletFor(int slot) {
+  if (slot == gCurScreen) return gBlueComponent;
+  return slot > gMaxCurScreen ? gDisabledComponent : gGrayComponent;
+}
+
+// ---- The items that every screen has
+
+void DrawHeadingArea(DialogRef dialog, int item) {
+  const DrawingScope scope(dialog);
+  TextSize(kHeadingTextSize);
+  TextFace(kFaceBold);
+  DrawThemeTextBox(GetScreenHeading(dialog), GetDIRect(dialog, item), {.wrap = Wrapping::kNone});
+}
+
+void DrawBulletArea(DialogRef dialog, int item) {
+  const DrawingScope scope(dialog);
+  const Rect area = GetDIRect(dialog, item);
+  TextSize(kScreenTextSize);
+  Rect label = {area.top, area.left + kStepLabelIndent, area.top + kStepLabelHeight, area.right};
+  for (int slot = 0; slot < std::ssize(gScreenArray); ++slot) {
+    DialogRef screen = gScreenArray[slot];
+    if (screen == gEasyDialog && gInstallType.screenFlags.Has(ScreenFlag::kNoEasyCustom)) continue;
+    DrawImage(BulletFor(slot), Point{label.top, area.left});
+    if (slot > gMaxCurScreen) RGBForeColor(kThemeInactiveTextColor);
+    DrawThemeTextBox(GetBulletHeading(screen), label, {.wrap = Wrapping::kNone});
+    label = label.Offset(0, kStepPitch);
+  }
+}
+
+// The text and the rule after it are engraved: each lies over a white copy of itself.
+void DrawCopyWrtArea(DialogRef dialog, int item) {
+  auto bytes = kCopyrightLine;
+  DecryptData(bytes);
+  const std::string text(bytes.begin(), bytes.end());
+
+  const DrawingScope scope(dialog);
+  TextSize(kSmallSystemFontSize);
+  const auto draw = [&](const Rect& box, RGBColor text_color, RGBColor rule_color) {
+    RGBForeColor(text_color);
+    DrawThemeTextBox(text, box, {.wrap = Wrapping::kNone});
+    RGBForeColor(rule_color);
+    MoveTo(box.left + StringWidth(text) + kRuleGap, box.bottom - kRuleRise);
+    LineTo(box.right - 1, box.bottom - kRuleRise);
+  };
+  const Rect box = GetDIRect(dialog, item);
+  draw(box.Offset(0, 1), kWhiteColor, kWhiteColor);
+  draw(box, kThemeInactiveTextColor, kRuleColor);
+}
+
+}  // namespace
+
+OSErr LoadTIFFPictures(std::initializer_list<TIFFPicture> pictures) {
+  for (const TIFFPicture& picture : pictures) {
+    const Result<Image> image = GetComponentFromTIFFResource(picture.id);
+    if (!image) return image.error();
+    picture.image = *image;
+  }
+  return noErr;
+}
+
+OSErr InitBulletGraphics() {
+  return LoadTIFFPictures({{kStepCurrentPictureID, gBlueComponent},
+                           {kStepReachedPictureID, gGrayComponent},
+                           {kStepAheadPictureID, gDisabledComponent}});
+}
+
+void LoadBackgroundPicture() { gBackgroundImport = GetImporterForFile("Background").value_or(Image()); }
+
+DialogRef NewScreenDialog(ResID id, ChromeItems items) {
+  DialogRef dialog = SetupDialog(id, Placement::kCentered);
+  SetWTitle(dialog, gArcName);
+  SetDIProc(dialog, items.bullets, DrawBulletArea);
+  SetDIProc(dialog, items.heading, DrawHeadingArea);
+  SetDIProc(dialog, items.copyright, DrawCopyWrtArea);
+  return dialog;
+}
+
+void InstallWindowBackgroundDrawProc(DialogRef dialog, Backdrop backdrop) {
+  gBackgrounds[dialog] = {backdrop};
+  SetWindowEraseProc(dialog, [dialog](const Rect& rect) { EraseToBackground(dialog, rect); });
+}
+
+void DrawBackground(DialogRef dialog) {
+  const DrawingScope scope(dialog);
+  Background& background = gBackgrounds[dialog];
+  if (background.cache) return CopyBits(background.cache, GetWindowPortBounds(dialog));
+  ComposeBackground(dialog, background.backdrop);
+  background.cache = CapturePort();
+}
+
+void RedrawScreen(DialogRef dialog) {
+  if (!IsWindowVisible(dialog)) return;
+  const DrawingScope scope(dialog);
+  BeginUpdate(dialog);
+  DrawBackground(dialog);
+  DrawDialog(dialog);
+  My_QDFlushPortBuffer();
+}
+
+Rect ContentTextBox(DialogRef dialog, int item) {
+  return GetDIRect(dialog, item).Inset(kContentMarginH, kContentMarginV);
+}
+
+Rect GetMainContentArea(DialogRef dialog) {
+  const int item = dialog ? ContentItem(dialog) : kNoItem;
+  return item == kNoItem ? Rect() : GetDIRect(dialog, item).Inset(1, 1);
+}

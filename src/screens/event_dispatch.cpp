@@ -1,0 +1,60 @@
+#include "screens/event_dispatch.h"
+
+#include "common/dialog_utils.h"
+#include "screens/destination_screen.h"
+#include "screens/easy_screen.h"
+#include "screens/finished_screen.h"
+#include "screens/progress.h"
+#include "screens/sequence.h"
+#include "screens/splash_screen.h"
+#include "screens/text_screens.h"
+#include "shell/menu_commands.h"
+
+namespace {
+
+void DoContentClick(DialogRef dialog, EventRecord& event) {
+  SetPort(dialog);
+  if (dialog == gEasyDialog) {
+    HandleEasyContentClick(event);
+  } else if (dialog == gReadMeDialog || dialog == gLicenseDialog) {
+    HandleTextFileContentClick(dialog, event);
+  } else if (dialog == gDestinationDialog) {
+    HandleDestinationContentClick(event);
+  }
+}
+
+// A screen's menus show their keys, so those work on every screen that takes keys at all.
+bool DoMenuKey(const EventRecord& event) {
+  const MenuChoice choice = event.HasCommandKey() ? MenuKey(event) : MenuChoice();
+  DoCommand(choice);
+  return choice.menuID != 0;
+}
+
+}  // namespace
+
+void DoMouseDown(EventRecord& event) {
+  if (!event.window) return;
+  switch (FindWindow(event)) {
+    case WindowPart::inMenuBar: DoCommand(MenuSelect(event)); break;
+    case WindowPart::inContent: DoContentClick(event.window, event); break;
+    case WindowPart::inDrag: MyDragWindow(event.window); break;
+    default: break;
+  }
+}
+
+void DoKeyDown(EventRecord& event) {
+  DialogRef dialog = FrontWindow();
+  if (!dialog || dialog != GetCurrentScreen() || dialog == gProgressDialog || DoMenuKey(event)) return;
+
+  if (dialog == gEasyDialog) {
+    HandleEasyKeyDown(event);
+  } else if (dialog == gReadMeDialog || dialog == gLicenseDialog) {
+    HandleTextFileKeyDown(dialog, event);
+  } else if (dialog == gSplashDialog) {
+    HandleSplashKeyDown(event);
+  } else if (dialog == gDestinationDialog) {
+    HandleDestinationKeyDown(event);
+  } else if (dialog == gFinishedDialog) {
+    HandleFinishedKeyDown(event);
+  }
+}
