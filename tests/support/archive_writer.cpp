@@ -9,7 +9,6 @@
 namespace {
 
 constexpr uint16_t kFirstAutomaticID = 1000;
-constexpr uint16_t kFirstPackageID = 100;
 constexpr uint8_t kDock = 1;
 constexpr uint8_t kLoginItems = 2;
 

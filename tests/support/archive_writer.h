@@ -1,7 +1,6 @@
 // Writes archives for the tests and the sample.
 //
-//     Archive().File("App/Tool",
-//     "bytes").Mode(0755).Package("Extras").File("App/Extra").In({1}).Delete("App/Old")
+//     Archive().File("App/Tool", "bytes").Mode(0755).Package("Extras").File("App/Extra").In({1})
 //
 // Entries stand in the order of the calls. A path, in UTF-8, brings the entries of its folders with it,
 // unless the entry before it lies in them too. A call that adds nothing describes the entry, or the package,
@@ -14,6 +13,7 @@
 
 constexpr MacDate kArchiveDate = 3182844800;  // of every entry that is given no other: November 2004
 constexpr uint32_t kArchiveID = 0x0A5C1D;
+constexpr uint16_t kFirstPackageID = 100;
 
 template <size_t kBytes>
 BitField<kBytes> MaskOf(const std::vector<int>& bits) {

@@ -22,6 +22,12 @@ void WriteHostFile(const fs::path& file, ByteSpan contents) {
   if (!(out << AsText(contents)).flush()) throw std::runtime_error("cannot write " + file.string());
 }
 
+ResourceMap StockResources() {
+  const Result<ResourceMap> map = ResourceMap::Parse(ReadHostFile(BuildFolder() / "Installer.rsrc"));
+  if (!map) throw std::runtime_error("the stock resources are damaged");
+  return *map;
+}
+
 Bundle::Bundle(Archive archive)
     : archive_(std::move(archive)),
       settings_{.defaultInstallChoice = kEasyChoice,
@@ -144,27 +150,26 @@ Bundle& Bundle::SegmentAt(int number, const fs::path& path) {
 }
 
 Bytes Bundle::ResourceFile() const {
-  Result<ResourceMap> map = ResourceMap::Parse(ReadHostFile(BuildFolder() / "Installer.rsrc"));
-  if (!map) throw std::runtime_error("the stock resources are damaged");
-  map->Add({"CALL"_os, 1000, ToBytes(BytesOf(settings_))});
-  map->Add({"pBts"_os, 1000, ToBytes(BytesOf(prefBits_))});
+  ResourceMap map = StockResources();
+  map.Add({"CALL"_os, 1000, ToBytes(BytesOf(settings_))});
+  map.Add({"pBts"_os, 1000, ToBytes(BytesOf(prefBits_))});
   if (!variables_.empty()) {
     ByteWriter list;
     list.U16(variables_.size());
     for (const auto& [name, value] : variables_) list.String(name).U32(value.size()).Append(AsBytes(value));
-    map->Add({"Vars"_os, 5000, list.bytes()});
+    map.Add({"Vars"_os, 5000, list.bytes()});
   }
   if (!requirements_.empty()) {
     ByteWriter list;
     list.U16(requirements_.size());
     for (const GestaltType& requirement : requirements_) list.Write(requirement);
-    map->Add({"GLST"_os, 1000, list.bytes()});
+    map.Add({"GLST"_os, 1000, list.bytes()});
   }
   for (const auto& [key, resource] : resources_) {
-    map->Remove(key.first, key.second);
-    if (resource) map->Add(*resource);
+    map.Remove(key.first, key.second);
+    if (resource) map.Add(*resource);
   }
-  const Result<Bytes> file = map->Serialize();
+  const Result<Bytes> file = map.Serialize();
   if (!file) throw std::runtime_error("the resources do not fit one file");
   return *file;
 }

@@ -69,6 +69,9 @@ class Bundle {
   std::map<int, std::filesystem::path> segmentPaths_;
 };
 
+// As the build has compiled them.
+ResourceMap StockResources();
+
 // Both throw when they fail. Writing makes the folders on the way.
 Bytes ReadHostFile(const std::filesystem::path& file);
 void WriteHostFile(const std::filesystem::path& file, ByteSpan contents);

@@ -1,0 +1,156 @@
+#include <chrono>
+#include <cmath>
+
+#include "actions/edit_text.h"
+#include "platform/files/folders.h"
+#include "sample.h"
+
+namespace {
+
+constexpr std::string_view kVersion = "2.1";
+
+// Install locations, and the volume selector that puts them in the user's home.
+constexpr int kPreferencesLocation = 2;
+constexpr int kDesktopLocation = 4;
+constexpr int kUserDomainSelector = 4;
+
+const std::vector<int> kWithProgram = {kEasy, kProgram, kProgramOnly};
+
+constexpr int kFirstCalendarYear = 2000;
+constexpr int kLastCalendarYear = 2099;
+
+std::string InFolder(std::string_view path) { return "Marrowfen Almanac/" + std::string(path); }
+
+std::string ProductFile(std::string_view path) {
+  return std::string(AsText(ReadHostFile(SampleFolder() / "product" / path)));
+}
+
+Archive& AddFile(Archive& archive, std::string_view path) {
+  return archive.File(InFolder(path), ProductFile(path));
+}
+
+// One line for each day of the year, from the mean length of the moon's cycle.
+std::string MoonCalendar(std::chrono::year year) {
+  using namespace std::chrono;
+  constexpr double kCycleDays = 29.530589;
+  constexpr sys_days kNewMoon = 1999y / December / 8;
+  constexpr std::array kAdvice = {"sow leaves", "sow fruits", "sow roots", "weed and rest"};
+  std::string text;
+  for (sys_days day = year / January / 1; year_month_day(day).year() == year; ++day) {
+    const year_month_day date = day;
+    const double phase = std::fmod((day - kNewMoon).count() / kCycleDays, 1);
+    text += std::to_string(unsigned(date.day())) + '.' + std::to_string(unsigned(date.month())) + ".\t" +
+            kAdvice[size_t(phase * kAdvice.size())] + '\n';
+  }
+  return text;
+}
+
+void AddPackages(Archive& archive) {
+  const auto add = [&](std::string_view name, int level, std::string_view description) -> Archive& {
+    return archive.Package(name, level).Description(description).WithPackage([](PackageRec& package) {
+      package.infoText = "%VERSION%";
+    });
+  };
+  const auto needsProgram = [](PackageRec& package) { package.checkWhenOn.Set(kProgram); };
+
+  add("Almanac", 0, "The program, which tells you what to sow this month.").Checked();
+  archive.WithPackage([](PackageRec& package) { package.uncheckWhenOff.Set(kMoonCalendar); });
+  add("Planting Tables", 0, "When to sow, how deep and how far apart.");
+  add("Vegetables", 1, "From broad beans to winter marrows.").Checked();
+  add("Herbs", 1, "For the kitchen bed and the windowsill.").Checked();
+  add("Fruit", 1, "Trees, canes and bushes.");
+  add("Orchard", 2, "Apples, pears, plums and quinces.");
+  add("Berries", 2, "Currants, raspberries and strawberries.");
+  add("Moon Calendar", 0, "A century of sowing by the moon. It needs the Almanac.").WithPackage(needsProgram);
+  archive.Separator(true);
+  add("Metric Units", 0, "Depths and distances in centimetres.").Checked();
+  add("Imperial Units", 0, "Depths and distances in inches.");
+  archive.Separator();
+  add("Seed Labels", 0, "Labels to print. You choose among them when the install begins.");
+  archive.WithPackage([](PackageRec& package) {
+    package.listPackage = package.multipleChoice = true;
+    package.listHeader = "Choose the labels that you would like to print.";
+    package.listFooter = "You can run the installer again to add others.";
+  });
+  add("Program Only", 0, "The Almanac alone, without its tables.").InPopup();
+}
+
+void AddFiles(Archive& archive) {
+  AddFile(archive, "almanac").Mode(0755).In(kWithProgram);
+  AddFile(archive, "Notes.txt").In(kWithProgram);
+  AddFile(archive, "Tables/Vegetables.txt").In({kEasy, kVegetables});
+  AddFile(archive, "Tables/Herbs.txt").In({kEasy, kHerbs});
+  AddFile(archive, "Tables/Orchard.txt").In({kOrchard});
+  AddFile(archive, "Tables/Berries.txt").In({kBerries});
+  for (int year = kFirstCalendarYear; year <= kLastCalendarYear; ++year) {
+    archive.File(InFolder("Moon Calendar/" + std::to_string(year)), MoonCalendar(std::chrono::year(year)));
+    archive.In({kMoonCalendar});
+  }
+  for (const std::string name : {"Jar", "Packet", "Row Marker"}) {
+    AddFile(archive, "Labels/" + name + ".txt").In({kLabels});
+  }
+  archive.File(InFolder("Units.txt"), "centimetres\n").In({kEasy, kMetric});
+  archive.File(InFolder("Units.txt"), "inches\n").In({kImperial});
+}
+
+// The notes end with the place where the program went.
+void SignNotes(Archive& archive) {
+  archive.Find(InFolder("almanac"), "PROGRAM").Flag(ActionFlag::kPosixPath).In(kWithProgram);
+  archive.EditText(InFolder("Notes.txt"), int(EditMode::kAppend), {}, "\nVersion %VERSION%: %PROGRAM%\n");
+  archive.In(kWithProgram);
+}
+
+// Once the file exists it is the user's, and stays.
+void AddPreferences(Archive& archive) {
+  archive.File("marrowfen.conf", ProductFile("marrowfen.conf")).At(kPreferencesLocation, kUserDomainSelector);
+  archive.Replace(ReplaceRule::kNever).In(kWithProgram);
+}
+
+void OfferShortcut(Archive& archive) {
+  archive.Message("Would you like a shortcut to the Almanac on your desktop?", "Add Shortcut", "No Thanks");
+  archive.ID(kShortcutQuestion).Flag(ActionFlag::kReportFailure, false).In({kEasy, kProgram});
+  archive.MakeAlias(InFolder("almanac"), MoveCode(kDesktopLocation + kMoveToLocationBias), "Almanac");
+  archive.IfSucceeded(kShortcutQuestion).In({kEasy, kProgram});
+  archive.With([](FileItemRec& action) { action.moveVolSelector = kUserDomainSelector; });
+}
+
+// An uninstall removes the files of the Easy install by itself. These actions see to the others.
+void AddUninstallActions(Archive& archive) {
+  for (const char* folder : {"Tables", "Moon Calendar", "Labels"}) {
+    archive.Delete(InFolder(folder)).Target(TargetKind::kFolder);
+    archive.Flag(ActionFlag::kRunOnInstall, false).Flag(ActionFlag::kRunOnUninstall);
+    archive.Flag(ActionFlag::kReportFailure, false).In({});
+  }
+}
+
+Archive AlmanacArchive(Attendance attendance) {
+  InstallLocHeader applications;
+  applications.criteria.Set(Criterion::kApplicationsFolder);
+
+  Archive archive;
+  archive.DefaultLocation(applications);
+  AddPackages(archive);
+  AddFiles(archive);
+  SignNotes(archive);
+  if (attendance == Attendance::kWizard) OfferShortcut(archive);
+  AddUninstallActions(archive);
+  AddPreferences(archive);
+  return archive;
+}
+
+}  // namespace
+
+Bundle AlmanacInstaller(Attendance attendance) {
+  Bundle installer(AlmanacArchive(attendance));
+  installer.Info("CFBundleName", "Marrowfen Almanac Installer");
+  installer.Variable("VERSION", kVersion).Variable("PROGRAM");
+  installer.Location(kPreferencesLocation, kPreferencesFolderType);
+  installer.Location(kDesktopLocation, kDesktopFolderType);
+  installer.Log(LogLocation::kUserLogs);
+  if (attendance == Attendance::kUnattended) return installer;
+
+  installer.Wizard(DestinationMode::kVolumesAndFolder).Set(PrefBit::kOfferUninstall);
+  installer.Resources(CompileFolder(SampleFolder() / "resources"));
+  installer.Copy(".", SampleFolder() / "Contents");
+  return installer;
+}

@@ -1,0 +1,36 @@
+// The parts of the sample's installer.
+#pragma once
+
+#include "support/bundle_writer.h"
+#include "support/folders.h"
+
+enum class Attendance { kWizard, kUnattended };
+
+// In the order of the list.
+enum SamplePackage {
+  kEasy,
+  kProgram,
+  kTables,
+  kVegetables,
+  kHerbs,
+  kFruit,
+  kOrchard,
+  kBerries,
+  kMoonCalendar,
+  kAboveUnits,
+  kMetric,
+  kImperial,
+  kBelowUnits,
+  kLabels,
+  kProgramOnly,
+};
+
+constexpr uint16_t kShortcutQuestion = 1;  // the unique ID of that action
+
+inline std::filesystem::path SampleFolder() { return SourceFolder() / "sample"; }
+
+// Those of the .res files that lie directly in the folder.
+ResourceMap CompileFolder(const std::filesystem::path& folder);
+
+Bundle AlmanacInstaller(Attendance attendance);
+void AddFrench(Bundle& installer);
