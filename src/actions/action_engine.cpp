@@ -10,7 +10,6 @@
 #include "common/file_layer.h"
 #include "common/paths.h"
 #include "common/results.h"
-#include "install/long_names.h"
 #include "install/stop_polling.h"
 #include "screens/progress.h"
 #include "shell/external_code.h"
@@ -25,13 +24,6 @@ TargetKind TargetKindOf(const FileItemRec& linked) {
   }
   if (!linked.IsFolder()) return TargetKind::kFile;
   return linked.finderFlags & kHasBundle ? TargetKind::kBundle : TargetKind::kFolder;
-}
-
-// The item that an entry has installed or found, under the name that it has on disk.
-FSSpec GetNewShortItemName(const FileItemRec& linked) {
-  const FolderID folder = linked.installedFolder();
-  if (linked.IsAction(ActionKind::kFind)) return ItemIn(folder, linked.secondName);
-  return EntryItemIn(folder, linked).value_or(ItemIn(folder, linked.name));
 }
 
 // In folder form. For a file, the folder that holds it is the first level.

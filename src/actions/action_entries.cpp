@@ -1,7 +1,9 @@
 #include "actions/action_entries.h"
 
 #include "archive/catalog.h"
+#include "archive/variables.h"
 #include "common/paths.h"
+#include "install/long_names.h"
 
 bool IsSearchLessAction(const FileItemRec& entry) {
   switch (entry.actionKind()) {
@@ -34,6 +36,15 @@ bool IsInstallConditionSatisfied(const FileItemRec& entry, int count) {
 
 bool ItemWasExecuted(const FileItemRec& entry) {
   return entry.IsAction() ? entry.flags.Has(ItemFlag::kActionRan) : entry.installedVRefNum != 0;
+}
+
+FSSpec GetNewShortItemName(const FileItemRec& entry) {
+  const FolderID folder = entry.installedFolder();
+  if (entry.IsAction(ActionKind::kFind)) return ItemIn(folder, entry.secondName);
+  FileItemRec installed = entry;
+  ReplaceVarsInStr_ROUTINE(installed.name);
+  ReplaceVarsInStr_ROUTINE(installed.displayName);
+  return EntryItemIn(folder, installed).value_or(ItemIn(folder, installed.name));
 }
 
 bool IsTargetAFile(const FileItemRec& entry) {

@@ -22,6 +22,10 @@ bool ItemWasExecuted(const FileItemRec& entry);
 // Null unless that entry is one of the first `count`, and has run.
 const FileItemRec* FindExecutedEntry(uint16_t uniqueID, int count);
 
+// The item that an entry has installed or found, under the name that it has on disk. A folder is in folder
+// form.
+FSSpec GetNewShortItemName(const FileItemRec& entry);
+
 // An action on the enclosing folder has a folder for its target, whatever it looked for. A bundle counts as a
 // file, since the user sees it as one.
 bool IsTargetAFile(const FileItemRec& entry);

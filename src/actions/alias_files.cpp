@@ -54,10 +54,13 @@ FInfo AliasFinderInfo(const CatInfo& target) {
   return alias;
 }
 
-Str31 AliasName(const FileItemRec& entry, std::string_view targetName) {
+// Made in Unicode, since the pattern and the target's name need not share an encoding.
+CFString AliasName(const FileItemRec& entry, const FSSpec& target) {
   const Str255 pattern =
       entry.secondName.empty() ? GetMessage(msg::kAliasNamePattern) : Str255(entry.secondName);
-  return MyOldParamText(pattern, {targetName});
+  const CFString name =
+      MyCFParamText(MyCFStringCreateWithBytes(pattern), {CFStringCreateNameFromFSSpec(target)});
+  return name.substr(0, Str31::capacity());
 }
 
 OSErr CreateReplacing(const FSSpec& alias, const FInfo& finderInfo, const CatInfo& target,
@@ -105,7 +108,8 @@ OSErr WriteAliasResources(const FSSpec& alias, const CatInfo& target) {
 OSErr MakeAliasFile(const ActionSite& site, const FSSpec& item) {
   const Result<CatInfo> target = GetCatalogNameInfo(item);
   if (!target) return target.error();
-  const Str31 name = AliasName(site.entry, target->spec.name);
+  const CFString unicodeName = AliasName(site.entry, target->spec);
+  const std::string name = ToUTF8(unicodeName);
   if (!IsValidItemName(name)) return bdNamErr;
 
   const Result<FolderID> folder = GetMoveToLocation(site, site.current.vRefNum, msg::kPromptAlias, name);
@@ -113,7 +117,7 @@ OSErr MakeAliasFile(const ActionSite& site, const FSSpec& item) {
   site.entry.SetInstalledFolder(*folder);
 
   // It has its Unicode name from the start, so that the replace rule sees the item that is really in the way.
-  const Result<FSSpec> alias = UnicodeItemIn(*folder, MyCFStringCreateWithBytes(name));
+  const Result<FSSpec> alias = UnicodeItemIn(*folder, unicodeName);
   if (!alias) return alias.error();
   if (OSErr err = CreateReplacing(*alias, AliasFinderInfo(*target), *target, site.entry)) return err;
 

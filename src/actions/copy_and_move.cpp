@@ -12,17 +12,24 @@
 #include "install/stop_polling.h"
 #include "platform/files/folders.h"
 #include "platform/files/names.h"
+#include "platform/files/volumes.h"
 #include "screens/candidate_volumes.h"
 
 namespace {
 
-// `options.copyName` is empty, or the name of `copy`.
-OSErr CopyReplacing(const FSSpec& item, const FSSpec& copy, const DirectoryCopyOptions& options) {
-  const FileItemRec& action = *options.action;
-  return RetryAfterReplacing(item, copy, action, [&] {
-    return HasFolderFormTarget(action) ? FSpDirectoryCopy(item, copy.parent(), options)
-                                       : FSpFileCopy(item, copy.parent(), options.copyName);
-  });
+// The name that the entry gives to a copy, else the item's own.
+Str63 CopyName(const FileItemRec& entry, const FSSpec& item) {
+  return entry.secondName.empty() ? item.name : Str63(entry.secondName.view());
+}
+
+// A folder is merged into one that is there already, so the rule is asked about its files, not about it.
+OSErr CopyReplacing(FileItemRec& entry, const FSSpec& item, FolderID destination,
+                    DirectoryCopyOptions options = {}) {
+  options.copyName = CopyName(entry, item);
+  options.action = &entry;
+  if (HasFolderFormTarget(entry)) return FSpDirectoryCopy(item, destination, options);
+  return RetryAfterReplacing(item, ItemIn(destination, options.copyName), entry,
+                             [&] { return FSpFileCopy(item, destination, options.copyName); });
 }
 
 OSErr MoveWithinVolume(const FileItemRec& entry, const FSSpec& item, FolderID destination) {
@@ -35,13 +42,12 @@ OSErr MoveWithinVolume(const FileItemRec& entry, const FSSpec& item, FolderID de
 
 OSErr MoveBetweenVolumes(FileItemRec& entry, const FSSpec& item, FolderID destination) {
   std::vector<FSSpec> copied;
-  DirectoryCopyOptions options;
-  options.action = &entry;
-  options.copied = [&](const FSSpec& source, bool) { copied.push_back(source); };
-  if (OSErr err = CopyReplacing(item, ItemIn(destination, item.name), options)) return err;
+  const auto note = [&](const FSSpec& source, bool) { copied.push_back(source); };
+  if (OSErr err = CopyReplacing(entry, item, destination, {.copied = note})) return err;
+  if (!HasFolderFormTarget(entry)) copied.push_back(item);
+  if (OSErr err = FlushVol(destination.vRefNum)) return err;
 
   // A folder comes after its contents, and resists while it holds something that was not copied.
-  if (copied.empty() || copied.back() != item) copied.push_back(item);
   for (const FSSpec& source : copied) DeleteFile(source);
   return noErr;
 }
@@ -80,17 +86,13 @@ Result<FolderID> GetMoveToLocation(const ActionSite& site, VRefNum itemVolume, M
 
 OSErr CopyItem(const ActionSite& site, const FSSpec& item) {
   if (IsRootFolder(item)) return kProtectedFolder;
-  DirectoryCopyOptions options;
-  options.copyName = site.entry.secondName.view();
-  options.action = &site.entry;
-  const Str63 name = options.copyName.empty() ? item.name : options.copyName;
+  const Str63 name = CopyName(site.entry, item);
   if (!IsValidItemName(name)) return bdNamErr;
 
   const Result<FolderID> destination = GetMoveToLocation(site, item.vRefNum, msg::kPromptCopy, name);
   if (!destination) return destination.error();
-  const FSSpec copy = ItemIn(*destination, name);
-  if (copy == item) return kSkipped;
-  return CopyReplacing(item, copy, options);
+  if (ItemIn(*destination, name) == item) return kSkipped;
+  return CopyReplacing(site.entry, item, *destination);
 }
 
 OSErr MoveItem(const ActionSite& site, const FSSpec& item) {

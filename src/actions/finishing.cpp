@@ -9,7 +9,6 @@
 #include "archive/install_locations.h"
 #include "common/finder.h"
 #include "common/strings.h"
-#include "install/long_names.h"
 #include "install/permissions.h"
 #include "platform/core/clock.h"
 #include "platform/core/gestalt.h"
@@ -101,11 +100,6 @@ class Announcer {
   }
 
  private:
-  static FSSpec InstalledFile(const FileItemRec& file) {
-    const FolderID folder = file.installedFolder();
-    return EntryItemIn(folder, file).value_or(ItemIn(folder, file.name));
-  }
-
   // Everything is in place by now, so a folder needs to be announced only once.
   static bool AddNew(std::vector<FolderID>& folders, FolderID folder) {
     if (std::find(folders.rbegin(), folders.rend(), folder) != folders.rend()) return false;
@@ -116,10 +110,10 @@ class Announcer {
   void AnnounceFile(const FileItemRec& file) {
     const FolderID folder = file.installedFolder();
     if (file.locationKind.value() == fontsLocation_ && AddNew(fontFolders_, folder)) FMActivateFonts(folder);
-    if (file.fileType == kApplicationType) SyncLaunchServices(InstalledFile(file));
+    if (file.fileType == kApplicationType) SyncLaunchServices(GetNewShortItemName(file));
     if (file.locationKind != LocationKind::kInstallFolder && AddNew(changedFolders_, folder))
       FNNotify(folder);
-    if (file.flags.Has(ItemFlag::kOpenAfterInstall)) SendOpenFolderEvent(InstalledFile(file));
+    if (file.flags.Has(ItemFlag::kOpenAfterInstall)) SendOpenFolderEvent(GetNewShortItemName(file));
   }
 
   static void OpenFoundItem(const FileItemRec& action) {
@@ -143,7 +137,7 @@ class Announcer {
       if (folder->parID == fsRtDirID) UpdateFinder(folder->parent());
       if (entry.depth == 0 || DirContainsBundle(index)) UpdateFinder(entry.installedFolder());
     }
-    const bool namedKEXT = NameEndsWith(".kext", entry.displayName);
+    const bool namedKEXT = NameEndsWith(".kext", folder->name);
     if (HasBundleFlag(entry) || namedKEXT) {
       SyncLaunchServices(*folder);
       if (gInstallType.RunsPrivileged() && (namedKEXT || IsKernelExtension(*folder))) SetKEXTsToRoot(*folder);

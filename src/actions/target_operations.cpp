@@ -83,9 +83,10 @@ Result<std::string> PathOf(const FSSpec& item, const FileItemRec& entry) {
 
 OSErr RecordFoundItem(FileItemRec& entry, const FSSpec& target, const FSSpec& item) {
   if (!entry.displayName.empty()) {
-    const std::string path = PathOf(item, entry).value_or({});
-    if (path.size() > Str255::capacity()) return bdNamErr;
-    SetVarValue_ROUTINE(entry.displayName, path);
+    const Result<std::string> path = PathOf(item, entry);
+    if (!path) return path.error();
+    if (path->size() > Str255::capacity()) return bdNamErr;
+    SetVarValue_ROUTINE(entry.displayName, *path);
   }
   entry.SetInstalledFolder(target.parent());
   entry.secondName = target.name.view();

@@ -94,6 +94,8 @@ Result<FSSpec> TargetSearch::Next() {
 
 Result<FSSpec> TargetSearch::LookUpByName() {
   if (std::exchange(lookedUp_, true)) return Failure(kSkipped);
+  // No name stands for the folder itself, which must not go because a variable has turned out empty.
+  if (entry_.name.empty() && entry_.actionKind() == ActionKind::kDelete) return Failure(eofErr);
   const FSSpec item = ItemIn(folder_, entry_.name);
   if (!ShortCurcuitSearch(item, entry_)) return Failure(eofErr);
   const std::optional<FSSpec> target = MakeTarget(item, entry_);
