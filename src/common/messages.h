@@ -213,6 +213,7 @@ constexpr Message kFieldSeparator{3010, 7};
 constexpr Message kFieldOn{3010, 8};
 constexpr Message kFieldOff{3010, 9};
 constexpr Message kRegisterCommand{3010, 10};
+constexpr Message kRegistrationServer{3011, 1};  // a setting: "host" or "host:port"
 
 // Failures of an update
 constexpr Message kUpdateFailed{11500, 2};

@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr ResID kDestinationsID = 1000;
-
 std::optional<std::vector<RegDestRec>> gRegDestResHdl;
 
 }  // namespace

@@ -1,7 +1,9 @@
-// Where a registration goes, by region: the records of 'RDst' 1000.
+// Where a registration goes, by region: the records of 'RDst'.
 #pragma once
 
 #include "archive/file_item.h"
+
+constexpr ResID kDestinationsID = 1000;
 
 struct RegDestRec {
   Str31 destName;

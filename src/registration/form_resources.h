@@ -36,7 +36,14 @@ enum class Behavior : int16_t {
   kNextLayout = 8,
 };
 
+constexpr bool NeedsDestination(Behavior behavior) {
+  return behavior == Behavior::kRegister || behavior == Behavior::kPrintWithCard ||
+         behavior == Behavior::kSendByWeb;
+}
+
 struct ItemSpecRec {
+  bool Is(FormItemKind wanted, FormItemFlag flag) const { return kind == wanted && flags.Has(flag); }
+
   FormItemKind kind = {};
   BitField<1, FormItemFlag> flags;
   Behavior behavior = Behavior::kNone;
@@ -59,15 +66,7 @@ struct TextStyleRec {
 };
 static_assert(sizeof(TextStyleRec) == 20);
 
-enum class StyleFlag {
-  kFontByName = 0,
-  kMode = 1,
-  kBackColor = 2,
-  kForeColor = 12,
-  kSize = 13,
-  kFace = 14,
-  kFont = 15
-};
+enum class StyleFlag { kFontByName = 0, kBackColor = 2, kForeColor = 12, kSize = 13, kFace = 14, kFont = 15 };
 
 struct ItemStyle {
   BitField<2, StyleFlag> given;  // which parts of `style` count

@@ -1,0 +1,114 @@
+#include "registration/proxy_settings.h"
+
+#include <algorithm>
+
+#include "common/alerts.h"
+#include "common/dialog_runner.h"
+#include "common/dialog_utils.h"
+#include "platform/core/text_utils.h"
+#include "platform/system/preferences.h"
+
+namespace {
+
+constexpr ResID kProxyDialogID = 4000;
+// The items from the host to the password, with the labels between them, come and go together.
+enum ProxyItem { kUseProxyItem = 6, kHostItem = 7, kPortItem = 9, kUserNameItem = 12, kPasswordItem = 14 };
+
+constexpr size_t kLongestTypedPassword = 63;
+constexpr char16_t kBullet = u'•';
+
+std::string_view WithoutScheme(std::string_view address) {
+  constexpr std::string_view kScheme = "http://";
+  const bool hasScheme =
+      address.size() > kScheme.size() &&
+      EqualString(address.substr(0, kScheme.size()), kScheme, TextMatch::kIgnoreCaseAndMarks);
+  return address.substr(hasScheme ? kScheme.size() : 0);
+}
+
+bool UsesProxy(DialogRef dialog) { return GetControlValue(GetDIControl(dialog, kUseProxyItem)) != 0; }
+
+void EnableDisableProxyFields(DialogRef dialog, bool enable) {
+  SetControlValue(GetDIControl(dialog, kUseProxyItem), enable);
+  for (int item = kHostItem; item <= kPasswordItem; ++item) {
+    (enable ? ShowDialogItem : HideDialogItem)(dialog, item);
+  }
+  if (enable) SelectDialogItemText(dialog, kHostItem);
+}
+
+void ShowBullets(DialogRef dialog, const CFString& password) {
+  SetDialogItemText(dialog, kPasswordItem, CFString(password.size(), kBullet));
+}
+
+bool LeavesTextAlone(const EventRecord& key) {
+  const uint8_t c = key.character();
+  return c == kTabCharCode || (c >= kLeftArrowCharCode && c <= kDownArrowCharCode) ||
+         (key.HasCommandKey() && (c == 'a' || c == 'A'));
+}
+
+// The field never gets a key that edits: so it cannot show the password, or fall out of step with it.
+void DoPasswordKey(DialogRef dialog, const EventRecord& key, CFString& password) {
+  const TextSelection selection = GetDialogItemSelection(dialog, kPasswordItem);
+  const size_t end = std::min<size_t>(selection.end, password.size());
+  size_t start = std::min<size_t>(selection.start, end);
+  const uint8_t c = key.character();
+  CFString typed;
+  if (c == kBackspaceCharCode) {
+    if (start == end && start > 0) --start;
+  } else if (c < ' ' || c == kDeleteCharCode || key.HasCommandKey() ||
+             password.size() - (end - start) >= kLongestTypedPassword) {
+    return SysBeep();
+  } else {
+    typed = FromMacRoman(std::string(1, char(c)));
+  }
+  ShowBullets(dialog, password.replace(start, end - start, typed));
+  const int caret = static_cast<int>(start + typed.size());
+  SelectDialogItemText(dialog, kPasswordItem, {caret, caret});
+}
+
+std::optional<int> RegistrationFilter(DialogRef dialog, EventRecord& event, CFString& password) {
+  if (const std::optional<int> item = OCFilter(dialog, event)) return item;
+  if (!event.IsKey() || GetDialogKeyboardFocusItem(dialog) != kPasswordItem || LeavesTextAlone(event)) {
+    return std::nullopt;
+  }
+  DoPasswordKey(dialog, event, password);
+  return kNoItem;
+}
+
+// Credentials are UTF-8, as they are in the host's own settings.
+ProxySettings ReadProxyFields(DialogRef dialog, const CFString& password) {
+  return {.enabled = UsesProxy(dialog),
+          .server = {GetDIText(dialog, kHostItem).str(), uint16_t(StringToNum(GetDIText(dialog, kPortItem)))},
+          .userName = ToUTF8(DisplayText(GetDIText(dialog, kUserNameItem)).unicode()),
+          .password = ToUTF8(password)};
+}
+
+}  // namespace
+
+ProxySettings InitProxy() {
+  const HTTPProxySettings host = CopyHTTPProxySettings();
+  return {host.enabled, SplitHostAndPort(WithoutScheme(host.host)), host.userName, host.password};
+}
+
+bool PreHTTPDialog(ProxySettings& proxy) {
+  DialogRef dialog = GetNewDialog(kProxyDialogID);
+  CFString password = FromUTF8(proxy.password);
+  SetDIText(dialog, kHostItem, proxy.server.host);
+  if (proxy.server.port != 0) SetDIText(dialog, kPortItem, NumToString(proxy.server.port));
+  SetDIText(dialog, kUserNameItem, proxy.userName);
+  ShowBullets(dialog, password);
+  SetDialogDefaultItem(dialog, kStdOkItemIndex);
+  EnableDisableProxyFields(dialog, proxy.enabled);
+
+  const auto filter = [&](DialogRef, EventRecord& event) {
+    return RegistrationFilter(dialog, event, password);
+  };
+  FlushEvents(kMouseAndKeyMask);
+  DialogRunner runner(dialog, {.safeItem = kStdCancelItemIndex, .filter = filter});
+  for (int item = kNoItem; item != kStdOkItemIndex;) {
+    item = runner.NextItem();
+    if (item == kStdCancelItemIndex) return false;
+    if (item == kUseProxyItem) EnableDisableProxyFields(dialog, !UsesProxy(dialog));
+  }
+  proxy = ReadProxyFields(dialog, password);
+  return true;
+}
