@@ -152,5 +152,6 @@ Bundle AlmanacInstaller(Attendance attendance) {
   installer.Wizard(DestinationMode::kVolumesAndFolder).Set(PrefBit::kOfferUninstall);
   installer.Resources(CompileFolder(SampleFolder() / "resources"));
   installer.Copy(".", SampleFolder() / "Contents");
+  AddRegistration(installer);
   return installer;
 }

@@ -3,7 +3,6 @@
 
 namespace {
 
-constexpr int kFrench = 1;
 constexpr std::string_view kFolder = "French.lproj";
 
 struct PackageTexts {

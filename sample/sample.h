@@ -26,6 +26,7 @@ enum SamplePackage {
 };
 
 constexpr uint16_t kShortcutQuestion = 1;  // the unique ID of that action
+constexpr int kFrench = 1;                 // the number of that language
 
 inline std::filesystem::path SampleFolder() { return SourceFolder() / "sample"; }
 
@@ -34,3 +35,4 @@ ResourceMap CompileFolder(const std::filesystem::path& folder);
 
 Bundle AlmanacInstaller(Attendance attendance);
 void AddFrench(Bundle& installer);
+void AddRegistration(Bundle& installer);
