@@ -123,6 +123,19 @@ void AddUninstallActions(Archive& archive) {
   }
 }
 
+// Two pictures in each language, then a movie that is seen to its end. The numbers are the files' names.
+void AddBillboards(Archive& archive) {
+  std::vector<IBBRec> records;
+  const auto add = [&](int16_t language, std::initializer_list<uint32_t> numbers) {
+    for (const uint32_t number : numbers) {
+      records.push_back({.pictureID = number, .language = language, .subFolder = "Billboards"});
+    }
+  };
+  add(kDefaultBillboardLanguage, {1, 2, 3});
+  add(kFrench, {11, 12, 3});
+  archive.Billboards(BillboardMode::kSequence, records, /*wait_for_movie=*/true);
+}
+
 Archive AlmanacArchive(Attendance attendance) {
   InstallLocHeader applications;
   applications.criteria.Set(Criterion::kApplicationsFolder);
@@ -135,6 +148,7 @@ Archive AlmanacArchive(Attendance attendance) {
   if (attendance == Attendance::kWizard) OfferShortcut(archive);
   AddUninstallActions(archive);
   AddPreferences(archive);
+  if (attendance == Attendance::kWizard) AddBillboards(archive);
   return archive;
 }
 
@@ -150,6 +164,7 @@ Bundle AlmanacInstaller(Attendance attendance) {
   if (attendance == Attendance::kUnattended) return installer;
 
   installer.Wizard(DestinationMode::kVolumesAndFolder).Set(PrefBit::kOfferUninstall);
+  installer.Set(OptionBit::kMustScrollLicense);
   installer.Resources(CompileFolder(SampleFolder() / "resources"));
   installer.Copy(".", SampleFolder() / "Contents");
   AddRegistration(installer);

@@ -30,7 +30,7 @@ constexpr PackageTexts kPackages[] = {
 const std::map<std::string_view, std::string_view> kTitles = {
     {"Back", "Retour"},       {"Cancel", "Annuler"},         {"Continue", "Continuer"},
     {"Install", "Installer"}, {"Select All", "Tout cocher"}, {"Select Folder…", "Autre dossier…"},
-    {"Stop", "Arrêter"},
+    {"Stop", "Arrêter"},      {"Save…", "Enregistrer…"},     {"Print…", "Imprimer…"},
 };
 
 Translation CatalogInFrench() {

@@ -25,6 +25,8 @@ enum SamplePackage {
   kProgramOnly,
 };
 
+constexpr int kFrench = 1;  // the number of the language
+
 constexpr uint16_t kShortcutQuestion = 1;  // the unique ID of that action
 constexpr int kFrench = 1;                 // the number of that language
 

@@ -36,8 +36,11 @@ const std::map<std::string_view, bool RtfCharacterStyle::*> kSwitches = {
     {"uldb", &RtfCharacterStyle::underline},   {"ulw", &RtfCharacterStyle::underline},
     {"strike", &RtfCharacterStyle::struckOut}, {"caps", &RtfCharacterStyle::capitals}};
 
-const std::map<std::string_view, Baseline> kBaselines = {
-    {"super", Baseline::kRaised}, {"sub", Baseline::kLowered}, {"nosupersub", Baseline::kNormal}};
+const std::map<std::string_view, Baseline> kBaselines = {{"super", Baseline::kRaised},
+                                                         {"sub", Baseline::kLowered},
+                                                         {"nosupersub", Baseline::kNormal},
+                                                         {"up", Baseline::kRaised},
+                                                         {"dn", Baseline::kLowered}};
 
 const std::map<std::string_view, Alignment> kAlignments = {{"ql", Alignment::kLeft},
                                                            {"qc", Alignment::kCenter},
@@ -198,7 +201,7 @@ class Reader {
   void SetCharacterProperty(std::string_view word, int value, bool on) {
     RtfCharacterStyle& style = state_.character;
     if (const auto field = Find(kSwitches, word)) style.** field = on;
-    if (const auto baseline = Find(kBaselines, word)) style.baseline = *baseline;
+    if (const auto baseline = Find(kBaselines, word)) style.baseline = on ? *baseline : Baseline::kNormal;
     if (word == "ulnone") style.underline = false;
     if (word == "f") style.font = FontIndex(value);
     if (word == "fs" && value > 0) style.size = std::clamp(value, 2, kMaxHalfPoints) / 2.0F;
