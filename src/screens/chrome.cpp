@@ -4,6 +4,7 @@
 
 #include "archive/install_choices.h"
 #include "archive/substitution.h"
+#include "common/alerts.h"
 #include "common/dialog_utils.h"
 #include "common/drawing_utils.h"
 #include "screens/bundle_media.h"
@@ -14,6 +15,7 @@
 #include "screens/sequence.h"
 #include "screens/splash_screen.h"
 #include "screens/text_screens.h"
+#include "shell/fatal_exit.h"
 #include "shell/run_state.h"
 #include "shell/settings.h"
 
@@ -189,8 +191,14 @@ OSErr InitBulletGraphics() {
 
 void LoadBackgroundPicture() { gBackgroundImport = GetImporterForFile("Background").value_or(Image()); }
 
+void ExitForMissingResource() {
+  GenericTellUser(msg::kCannotStart, resNotFound);
+  MyExitToShell(resNotFound);
+}
+
 DialogRef NewScreenDialog(ResID id, ChromeItems items) {
   DialogRef dialog = SetupDialog(id, Placement::kCentered);
+  if (!dialog) ExitForMissingResource();
   SetWTitle(dialog, gArcName);
   SetDIProc(dialog, items.bullets, DrawBulletArea);
   SetDIProc(dialog, items.heading, DrawHeadingArea);

@@ -24,7 +24,10 @@ struct ChromeItems {
   int copyright = 0;
 };
 
-// A hidden dialog with the installer's name for its title, whose items draw the chrome.
+// The wizard cannot do without any of its dialogs and menus.
+[[noreturn]] void ExitForMissingResource();
+
+// A hidden dialog with the installer's name for its title, whose items draw the chrome. Never null.
 DialogRef NewScreenDialog(ResID id, ChromeItems items);
 
 enum class Backdrop {

@@ -102,8 +102,9 @@ void CreateEasyDialog() {
 }
 
 void CreateInstallPopup(bool use_first_package_name) {
-  gEasyCustomPopMenu = CreatePopupButtonControl(gEasyDialog, GetDIRect(gEasyDialog, kEasyPopupItem),
-                                                GetMenu(kInstallTypeMenuID));
+  MenuRef menu = GetMenu(kInstallTypeMenuID);
+  if (!menu) ExitForMissingResource();
+  gEasyCustomPopMenu = CreatePopupButtonControl(gEasyDialog, GetDIRect(gEasyDialog, kEasyPopupItem), menu);
   if (SetupInstallPMItems(use_first_package_name)) {
     HideControl(gEasyCustomPopMenu);
     HideDialogItem(gEasyDialog, kEasyPopupItem);

@@ -89,7 +89,7 @@ void FinishBBMovie() {
 }  // namespace
 
 void AddScreen(DialogRef dialog) {
-  if (!dialog || gScreenArray.size() == kMaxScreens) return;
+  if (gScreenArray.size() == kMaxScreens) return;
   gScreenArray.push_back(dialog);
   if (dialog == gProgressDialog) {
     ShowHideBillboardArea(GetFirstBillboardPict() != 0);
