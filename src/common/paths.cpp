@@ -1,0 +1,90 @@
+#include "common/paths.h"
+
+#include <algorithm>
+
+#include "archive/catalog.h"
+#include "common/file_layer.h"
+#include "common/resource_files.h"
+#include "platform/core/clock.h"
+#include "platform/core/text_utils.h"
+#include "platform/files/folders.h"
+#include "platform/files/names.h"
+#include "screens/candidate_volumes.h"
+
+std::optional<FSSpec> gTemporaryFolderSpec;
+
+namespace {
+
+constexpr std::string_view kSystemFileName = "System";
+constexpr std::string_view kOwnTemporaryFolderName = ".QARN Temp Items";
+// Replaced items wait there to be put back, so nobody else may be able to change them.
+constexpr uint16_t kOwnerOnlyMode = 0700;
+
+bool TakesNewFiles(FolderID folder) {
+  for (Ticks number = TickCount();; ++number) {
+    const FSSpec probe = ItemIn(folder, NumToString(number));
+    const OSErr err = CreateFile(probe);
+    if (!err) HDelete(probe);
+    if (err != dupFNErr) return !err;
+  }
+}
+
+Result<FolderID> MakeOwnTemporaryFolder(VRefNum volume) {
+  const FolderID root{volume, fsRtDirID};
+  const FolderID desktop = FindFolder(volume, kDesktopFolderType, kDontCreateFolder).value_or(root);
+  const FSSpec spec = ItemIn(desktop.vRefNum == volume ? desktop : root, kOwnTemporaryFolderName);
+  const Result<FolderID> folder = CreateDirectory(spec.name, spec.parent());
+  if (!folder) return folder;
+  gTemporaryFolderSpec = spec;
+  FSSetMode(spec, kOwnerOnlyMode);
+  FSpSetIsInvisible(spec);
+  return folder;
+}
+
+}  // namespace
+
+std::string GetFullPathName(FolderID folder, std::string_view leaf) {
+  std::string path(leaf);
+  while (folder.dirID != fsRtParID) {
+    const Result<FSSpec> spec = FSMakeFSSpec(folder);
+    if (!spec) break;
+    path.insert(0, spec->name.str() + ':');
+    folder = spec->parent();
+  }
+  return path;
+}
+
+int UniqueID2Index(uint16_t uniqueID) {
+  const auto found = std::find_if(gfFiles.begin(), gfFiles.end(),
+                                  [=](const FileItemRec& item) { return item.uniqueID == uniqueID; });
+  return found == gfFiles.end() ? -1 : static_cast<int>(found - gfFiles.begin());
+}
+
+void UseSubResFile() {
+  const ResFilePair& files = GetResArray(ResSlot::kSegment);
+  UseResFile(files.localized != kResFileNotOpened ? files.localized : files.original);
+}
+
+Result<FolderID> GetFolderID(const FSSpec& folder) { return FSpGetDirectoryID(folder); }
+
+bool IsEmptyDir(FolderID folder) {
+  const Result<std::vector<FolderEntry>> entries = ListFolder(folder);
+  return entries && entries->empty();
+}
+
+Result<CatInfo> GetSystemName(FolderID systemFolder) {
+  const Result<CatInfo> info = PBGetCatInfoSync(ItemIn(systemFolder, kSystemFileName));
+  return info ? info : Failure(fnfErr);
+}
+
+Result<FolderID> GetTemporaryFolder(VRefNum volume, TempFolderCache cache) {
+  const VolumeRec* listed = cache == TempFolderCache::kUse ? FindCandidateVolume(volume) : nullptr;
+  if (listed && listed->tempDirID != 0) return FolderID{volume, listed->tempDirID};
+
+  if (const Result<FolderID> folder = FindFolder(volume, kTemporaryFolderType, kCreateFolder)) {
+    FSpSetIsInvisible(ItemIn(*folder, {}));
+    if (TakesNewFiles(*folder)) return folder;
+  }
+  const Result<FolderID> folder = FindFolder(volume, kChewableItemsFolderType, kCreateFolder);
+  return folder ? folder : MakeOwnTemporaryFolder(volume);
+}
