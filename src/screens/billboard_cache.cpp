@@ -114,5 +114,7 @@ void DeleteBillboardMovieCache() {
 
 Result<FSSpec> FindBillboardFile(uint32_t pictureID) {
   if (!gBillboardCache) return FindBillboardInBundle(pictureID);
-  return FindGenericFile(NumToString(pictureID), gBillboardCache->folder);
+  // A later run may show billboards that the first one did not.
+  Result<FSSpec> cached = FindGenericFile(NumToString(pictureID), gBillboardCache->folder);
+  return cached ? cached : FindBillboardInBundle(pictureID);
 }

@@ -11,5 +11,5 @@ OSErr CreateBillboardMovieCache();
 // Closes the current billboard too, when there is a cache.
 void DeleteBillboardMovieCache();
 
-// In the cache when there is one, else in the bundle.
+// In the cache when it is there, else in the bundle.
 Result<FSSpec> FindBillboardFile(uint32_t pictureID);
