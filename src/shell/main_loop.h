@@ -19,3 +19,11 @@ void MainLoop(LoopMode mode = LoopMode::kOneEvent);
 
 // Handles events until that tick has passed.
 void RunMainLoopUntil(Ticks deadline);
+
+// Does what the Install button does, for an install that no user has asked for. When it returns,
+// `gInstallerStatus` is 0 only after a success.
+void PressInstallUnasked();
+
+// After SIGINT or SIGTERM, has a run stop without a question and the program quit. The main loop calls it; so
+// must any other loop that may go on for long.
+void HonourTerminationRequest();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "archive/file_item.h"
+#include "platform/core/geometry.h"
 
 enum class CodeMessage : int16_t {
   kStartup = 0,
@@ -33,7 +34,7 @@ struct StoredEvent {
   BeU16 what;
   BeU32 message;
   BeU32 when;
-  BeI16 whereV, whereH;
+  BePoint where;
   BeU16 modifiers;
 };
 
@@ -89,3 +90,6 @@ extern PBExternRec gPBExtern;
 
 // Makes the table of routines that plug-ins call, and enters it in the record.
 void SetupExternCallBacks();
+
+// Enters the packages, the entries and the Easy/Custom dialog in the record.
+void ShowCatalogToExternalCode();

@@ -4,6 +4,7 @@
 #include <type_traits>
 
 #include "platform/files/folders.h"
+#include "platform/system/processes.h"
 
 extern bool gIsAdminUser;
 extern bool gDoKillRights;  // this process is the privileged copy that the user's launch started
@@ -11,6 +12,9 @@ extern bool gDoKillRights;  // this process is the privileged copy that the user
 // Does what the settings ask for. When it has started a privileged copy, this one quits without returning.
 OSErr DoAuthorization();
 void KillRights();
+
+// Whether that process runs the same executable as this one, as the launcher of a privileged copy does.
+bool IsOwnCopy(ProcessSerialNumber process);
 
 // A privileged installer acts as the console user while one of these lives; for any other it does nothing.
 // They nest. After an `error()` the process is still root, and the user's work must be left undone.

@@ -4,7 +4,6 @@
 #include "platform/core/errors.h"
 
 extern uint32_t gSystemVersion;  // BCD with a byte for each number: 0x100411 is 10.4.11
-extern bool gHasScriptManager;
 extern bool gHasAppleScript;
 extern bool gHasMenuMgrAquaLayout;
 extern bool gClassicAvail;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <set>
 
 #include "platform/core/scope_exit.h"
 #include "platform/system/host_event_queue.h"
@@ -22,6 +23,7 @@ constexpr int kReleaseWaitMilliseconds = 5000;
 constexpr int kGatePollMilliseconds = 20;
 
 std::vector<Launch> gLaunches;
+std::set<ProcessSerialNumber> gSucceeded;
 std::shared_ptr<Connection> gLauncherChannel;
 
 bool IsLayerEvent(const AppleEvent& event, OSType eventID) {
@@ -51,7 +53,11 @@ ProcessSerialNumber Remember(const Launch& launch) {
 }  // namespace
 
 const std::vector<Launch>& Launches() {
-  std::erase_if(gLaunches, [](const Launch& launch) { return HasEnded(launch.pid).has_value(); });
+  std::erase_if(gLaunches, [](const Launch& launch) {
+    const std::optional<int> status = HasEnded(launch.pid);
+    if (status == 0) gSucceeded.insert(ProcessSerialNumber(launch.pid));
+    return status.has_value();
+  });
   return gLaunches;
 }
 
@@ -60,6 +66,10 @@ const Launch* FindLaunch(ProcessSerialNumber process) {
     if (ProcessSerialNumber(launch.pid) == process) return &launch;
   }
   return nullptr;
+}
+
+bool LaunchSucceeded(ProcessSerialNumber process) {
+  return !FindLaunch(process) && gSucceeded.contains(process);
 }
 
 Result<ProcessSerialNumber> LaunchPlain(const std::string& executable) {

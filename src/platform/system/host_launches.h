@@ -22,6 +22,9 @@ struct Launch {
 const std::vector<Launch>& Launches();
 const Launch* FindLaunch(ProcessSerialNumber process);
 
+// Whether it has ended with the exit status 0.
+bool LaunchSucceeded(ProcessSerialNumber process);
+
 Result<ProcessSerialNumber> LaunchPlain(const std::string& executable);
 Result<ProcessSerialNumber> LaunchWithChannel(const std::string& executable);
 

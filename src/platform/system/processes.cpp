@@ -116,6 +116,8 @@ Result<ProcessSerialNumber> LSOpenApplication(const FSSpec& application) {
   return host::LaunchWithChannel(*path);
 }
 
+bool ProcessSucceeded(ProcessSerialNumber process) { return host::LaunchSucceeded(process); }
+
 Result<ProcessSerialNumber> AuthorizationExecuteWithPrivileges(const FSSpec& executable,
                                                                const std::function<void()>& whileWaiting) {
   if (HasAdministratorRights()) return LSOpenApplication(executable);

@@ -48,5 +48,8 @@ Result<ProcessSerialNumber> LaunchApplication(const FSSpec& application);
 // events is waiting when that one first looks.
 Result<ProcessSerialNumber> LSOpenApplication(const FSSpec& application);
 
+// Whether a process that this one launched has ended, and with the exit status 0.
+bool ProcessSucceeded(ProcessSerialNumber process);
+
 // The kind of processor, as "uname -m" prints it.
 std::string GetMachineName();

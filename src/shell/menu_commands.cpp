@@ -1,0 +1,65 @@
+#include "shell/menu_commands.h"
+
+#include "common/messages.h"
+#include "registration/registration.h"
+#include "shell/about_box.h"
+#include "shell/main_loop.h"
+#include "shell/settings.h"
+#include "shell/startup_checks.h"
+
+namespace {
+
+constexpr ResID kAppleMenuID = 1001;
+constexpr ResID kFileMenuID = 1002;  // only without the Aqua layout, which has Quit in the first menu
+constexpr ResID kEditMenuID = 1003;
+
+constexpr int kAboutItem = 1;
+constexpr int kRegisterItem = 2;  // of the first menu, when it has the command
+
+MenuRef gAppleMenu = nullptr;
+MenuRef gFileMenu = nullptr;
+bool gHasRegisterItem = false;
+
+}  // namespace
+
+void SetupMenus() {
+  gAppleMenu = GetMenu(kAppleMenuID);
+  InsertMenu(gAppleMenu);
+  if (!gHasMenuMgrAquaLayout) {
+    gFileMenu = GetMenu(kFileMenuID);
+    InsertMenu(gFileMenu);
+  }
+  const MenuRef editMenu = GetMenu(kEditMenuID);
+  InsertMenu(editMenu);
+  DisableMenu(editMenu);
+}
+
+void AddRegistrationMenuItem() {
+  const MenuRef menu = gHasMenuMgrAquaLayout ? gAppleMenu : gFileMenu;
+  const int itemsAbove = gHasMenuMgrAquaLayout ? kAboutItem : 0;
+  InsertMenuItem(menu, GetMessage(msg::kRegisterCommand), itemsAbove);
+  InsertMenuSeparator(menu, itemsAbove + 1);
+  gHasRegisterItem = true;
+}
+
+void ShowRegistrationForm() {
+  const Result<ResID> form = GetFormLayout(gInstallType.formLayoutID);
+  if (form) DisplayInstallerRegistration(*form);
+}
+
+void DoCommand(MenuChoice choice) {
+  if (choice.menuID == 0) return;
+  InitCursor();
+  if (choice.menuID == kAppleMenuID) {
+    if (choice.item == kAboutItem) AboutInstaller();
+    if (choice.item == kRegisterItem && gHasMenuMgrAquaLayout && gHasRegisterItem) ShowRegistrationForm();
+  } else if (choice.menuID == kFileMenuID) {
+    // Quit stands below the registration command and its separator.
+    const int quitItem = gHasRegisterItem ? 3 : 1;
+    if (choice.item == quitItem) {
+      gDoneFlag = true;
+    } else {
+      ShowRegistrationForm();
+    }
+  }
+}

@@ -1,0 +1,251 @@
+#include "shell/startup.h"
+
+#include "archive/catalog.h"
+#include "archive/catalog_loader.h"
+#include "archive/decompressor.h"
+#include "archive/language.h"
+#include "archive/localization.h"
+#include "archive/variables.h"
+#include "common/alerts.h"
+#include "common/file_layer.h"
+#include "common/number_text.h"
+#include "common/resource_files.h"
+#include "common/unicode_text.h"
+#include "install/segments.h"
+#include "platform/core/scope_exit.h"
+#include "platform/core/text_utils.h"
+#include "platform/files/bundles.h"
+#include "registration/registration.h"
+#include "screens/billboards.h"
+#include "screens/candidate_volumes.h"
+#include "screens/chrome.h"
+#include "screens/destination.h"
+#include "screens/destination_screen.h"
+#include "screens/easy_screen.h"
+#include "screens/finished_screen.h"
+#include "screens/install_folder.h"
+#include "screens/list_pictures.h"
+#include "screens/progress.h"
+#include "screens/sequence.h"
+#include "screens/splash_screen.h"
+#include "screens/text_screens.h"
+#include "shell/event_suite.h"
+#include "shell/external_code.h"
+#include "shell/fatal_exit.h"
+#include "shell/install_log.h"
+#include "shell/main_loop.h"
+#include "shell/menu_commands.h"
+#include "shell/run_state.h"
+#include "shell/settings.h"
+#include "shell/startup_checks.h"
+
+bool gStartingUp = false;
+
+namespace {
+
+// The name that a first package has when its author did not choose one.
+constexpr std::string_view kStandardEasyName = "Easy Install";
+
+[[noreturn]] void FailStartup(Message message, OSErr error) {
+  InitCursor();
+  GenericTellUser(message, error);
+  MyExitToShell(error);
+}
+
+CFString InstallerName(const FSSpec& executable) {
+  const Result<CFBundle> bundle = CFBundleGetMainBundle();
+  const std::string name = bundle ? bundle->LocalizedInfoString("CFBundleName").value_or("") : "";
+  return name.empty() ? FromMacRoman(executable.name) : FromUTF8(name);
+}
+
+FSSpec LocateInstaller() {
+  const Result<FSSpec> executable = GetExecutableSpec();
+  if (!executable) FailStartup(msg::kCannotStart, executable.error());
+  gArcName = InstallerName(*executable);
+  gVolume = gOrigVRefNum = executable->vRefNum;
+  gSourceDirID = gOrigDirID = executable->parID;
+  return *executable;
+}
+
+void LoadSettings() {
+  gAppResRefNum = CurResFile();
+  SetResArray(ResSlot::kApplication, 0, gAppResRefNum);
+  LoadMaxSearchableDiskSize();
+  GetExtraCodeCalls();
+  if (!gInstallType.IsUnattended()) return;
+
+  for (const ScreenFlag flag :
+       {ScreenFlag::kNoEasyCustom, ScreenFlag::kNoStopButton, ScreenFlag::kNoFinished}) {
+    gInstallType.screenFlags.Set(flag);
+  }
+  gInstallType.destinationMode = DestinationMode::kNoScreen;
+  gAutoStartInstall = true;
+  gUSBInstaller = true;
+}
+
+void PrepareExternalCode() {
+  SetupExternCallBacks();
+  InitSpecialXCodes();
+  if (const Result<FSSpec> file = GetResFileLocation(gAppResRefNum)) {
+    gPBExtern.appVRefNum = file->vRefNum;
+    gPBExtern.appParID = file->parID;
+    gPBExtern.appName = file->name;
+  }
+}
+
+void ReadArchive(const FSSpec& executable) {
+  QARN4PB setup = {.selector = QARN4Selector::kInitialize, .flags = kQARN4AllocateBuffers};
+  if (OSErr err = QARN4(setup)) FailStartup(msg::kCannotStart, err);
+
+  const OSErr err = GetArchiveData(executable);
+  if (err == dskFulErr) {
+    if (const VolumeRec* volume = FindCandidateVolume(executable.vRefNum)) ParamText(volume->volName);
+    FailStartup(msg::kDiskTooFull, err);
+  }
+  if (err != noErr) FailStartup(msg::kArchiveUnreadable, err);
+  FixShadowInstallDisks();
+  LoadRegistrationDestinations();
+}
+
+bool FirstPackageHasOwnName() {
+  return !gPackages.empty() &&
+         !EqualString(gPackages.front().name, kStandardEasyName, TextMatch::kIgnoreCaseAndMarks);
+}
+
+void ConvertLanguage2Encoding() {
+  gEncoding = EncodingOfLanguage(gCopyRightLanguage);
+  SetApplicationTextEncoding(gEncoding);
+}
+
+void ChooseLanguage() {
+  gLanguageCode = kNotChosen;
+  gRegionCode = kNotChosen;
+  if (OSErr err = CheckCodeResource(CodeMessage::kChooseLanguage)) MyExitToShell(err);
+  gPBExtern.itemHit = 0;
+  if (gPBExtern.region >= 0) gRegionCode = gPBExtern.region;
+
+  DoDynamicLocalization(LocalizationPass::kStartup);
+  if (gPBExtern.language == kNotChosen) {
+    gPBExtern.language = gLanguageCode >= kLanguageIDBase ? CurrentLanguage() : gLanguageCode;
+  }
+  if (gPBExtern.region == kNotChosen) gPBExtern.region = gRegionCode;
+  ConvertLanguage2Encoding();
+}
+
+void ReplaceStartupVariables() {
+  for (PackageRec& package : gPackages) {
+    ReplaceVarsInStr_ROUTINE(package.name);
+    ReplaceVarsInStr_ROUTINE(package.description);
+    ReplaceVarsInStr_ROUTINE(package.infoText);
+    ReplaceVarsInStr_ROUTINE(package.listHeader);
+    ReplaceVarsInStr_ROUTINE(package.listFooter);
+  }
+  ReplaceVarsInHdl_ROUTINE(gPBExtern.easyText);
+  ReplaceVarsInHdl_ROUTINE(gPBExtern.uninstallText);
+  ReplaceVarsInStr_ROUTINE(gDefInstallLoc.name);
+  ReplaceVarsInStr_ROUTINE(gInstallType.logFileName);
+  GetInstallFolderName();
+  ReplaceVarsInStr_ROUTINE(gInstallFolderName);
+}
+
+// Any screen ahead of the progress screen waits for the user, so the install cannot start by itself.
+void AddOpeningScreen(DialogRef dialog) {
+  if (!dialog) return;
+  gAutoStartInstall = false;
+  AddScreen(dialog);
+}
+
+void AddScreensAfterSplash() {
+  if (!CheckPrefBit(PrefBit::kNoReadMe)) SetupTextDialog(TextScreen::kReadMe);
+  AddOpeningScreen(gReadMeDialog);
+  if (gSublaunchExtra.Has(LaunchScreen::kLicense)) SetupTextDialog(TextScreen::kLicense);
+  AddOpeningScreen(gLicenseDialog);
+  if (gInstallType.destinationMode != DestinationMode::kNoScreen) SetupDestinationDialog();
+  AddOpeningScreen(gDestinationDialog);
+  if (!gInstallType.screenFlags.Has(ScreenFlag::kNoEasyCustom)) AddOpeningScreen(gEasyDialog);
+
+  InitProgressWindow();
+  if (!gProgressDialog) FailStartup(msg::kCannotStart, resNotFound);
+  AddScreen(gProgressDialog);
+  if (!gInstallType.screenFlags.Has(ScreenFlag::kNoFinished)) InitFinishedScreen();
+  if (gFinishedDialog) AddScreen(gFinishedDialog);
+
+  // What was typed or clicked meanwhile was not meant for any of them.
+  FlushEvents(kMouseAndKeyMask);
+}
+
+void BuildScreens(bool useFirstPackageName) {
+  LoadListPictures();
+  InitBulletGraphics();
+  InitDiskGraphics();
+  GetBillboards();
+  SetupMenus();
+  CreateEasyDialog();
+  if (!gEasyDialog) FailStartup(msg::kCannotStart, resNotFound);
+  ShowCatalogToExternalCode();
+
+  // A parent installer has its say before the other screens are made.
+  Check4AppleEvents();
+  SetupSplash(gMatchesFound);
+  AddOpeningScreen(gSplashDialog);
+  gInstallType.defaultInstallChoice = static_cast<int8_t>(std::abs(gInstallType.defaultInstallChoice));
+  CreateInstallPopup(useFirstPackageName);
+  AddScreensAfterSplash();
+}
+
+void OfferRegistration() {
+  const bool isOffered = gInstallType.flowFlags.Has(FlowFlag::kOfferRegistration);
+  if (!isOffered || !HasRegistrationDestinations() || !gLaunchedFromFinder) return;
+  if (gInstallType.formTiming == FormTiming::kAtStartup) ShowRegistrationForm();
+  if (gInstallType.flowFlags.Has(FlowFlag::kRegistrationMenu)) AddRegistrationMenuItem();
+}
+
+// The second byte of the number formats, when a product brings its own.
+void LoadThousandsSeparator() {
+  const Bytes formats = GetResource("itl0"_os, 0).value_or(Bytes());
+  if (formats.size() > 1) gThousands = AsText(formats).substr(1, 1);
+}
+
+// The plug-in may answer with the negated number of a popup item.
+void CallStartupDoneCode() {
+  gPBExtern.installChoice = 0;
+  if (OSErr err = CheckCodeResource(CodeMessage::kStartupDone)) MyExitToShell(err);
+  if (gPBExtern.installChoice != 0) SelectInstallChoice(-gPBExtern.installChoice);
+}
+
+}  // namespace
+
+void InitGlobals() {
+  const ScopedValue startingUp(gStartingUp, true);
+
+  // The settings come first, since they say whether a failure is to be shown or recorded.
+  LoadSettings();
+  CheckRequiredMemory();
+  CheckRequiredMachine();
+  SetClassicAvailable();
+  const FSSpec executable = LocateInstaller();
+  GatherVolumes(GatherPass::kFirst);
+  if (gCandidateHdl.empty()) FailStartup(msg::kCannotStart, nsvErr);
+  PrepareExternalCode();
+
+  ReadArchive(executable);
+  const bool useFirstPackageName = FirstPackageHasOwnName();  // before it is translated
+  ChooseLanguage();
+  CheckMinInstall();
+  ReplaceStartupVariables();
+
+  BuildScreens(useFirstPackageName);
+  OfferRegistration();
+  GetTextFileTypeCreator();
+  LoadThousandsSeparator();
+  PrecheckPackages();
+  ShowDefaultInstallChoice();
+  gShowEasyDialog = true;
+  CallStartupDoneCode();
+  LoadBackgroundPicture();
+}
+
+void CloseInstallerFiles() {
+  if (gSeg1RefNum != 0) CloseFile(std::exchange(gSeg1RefNum, 0));
+  CloseILRSFile(ResSlot::kApplication);
+}
