@@ -1,0 +1,102 @@
+#include "registration/http_post.h"
+
+#include <gmock/gmock.h>
+
+#include "registration/servers.h"
+#include "support/test_machine.h"
+
+namespace {
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::IsEmpty;
+using testing::Not;
+using testing::StartsWith;
+
+OSErr Post(std::string_view server, const ProxySettings& proxy = {}, std::string_view body = "a=1") {
+  return HTTPPostHandle(server, "/relay", body, proxy, [] { return false; });
+}
+
+TEST(HttpPost, SendsTheExactRequest) {
+  const WebServer server;
+  const std::string body = std::string(9999, 'x') + "\xE9";
+  EXPECT_EQ(Post(server.address(), {.enabled = false, .server = {"unused.example"}}, body), noErr);
+  EXPECT_THAT(server.requests(),
+              ElementsAre("POST /relay HTTP/1.0\r\nHost: " + server.address() +
+                          "\r\nCookie: ;\r\n"
+                          "User-Agent: Mozilla/4.0 (compatible; Macintosh)\r\n"
+                          "Content-type: application/x-www-form-urlencoded\r\n"
+                          "Referer: http://" +
+                          server.address() + "/relay\r\nContent-Length: 10000\r\n\r\n" + body));
+}
+
+TEST(HttpPost, OnlyAGoodStatusCountsAsDelivered) {
+  const std::pair<Reply, OSErr> cases[] = {
+      {{"HTTP/1.0 209 Fine\r\n\r\n"}, noErr},
+      {{.bytes = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok", .trickles = true, .staysOpen = true},
+       noErr},
+      {{"HTTP/1.1 200 OK\r\n\r\n" + std::string(300'000, 'x')}, noErr},
+      {{"HTTP/1.1 210 Odd\r\n\r\n"}, 210},
+      {{.bytes = "HTTP/1.0 500", .trickles = true, .staysOpen = true}, 500},
+      {{"HTTP/1.1 302 Found\r\nLocation: http://elsewhere.example/x\r\n\r\n"}, kRedirected},
+      {{"HTTP/1.1 302 Found\r\n\r\n"}, kRedirectedNowhere},
+      {{""}, kClosedWithoutAnswer},
+      {{"HTTP/1.1 20"}, kClosedWithoutAnswer},
+      {{"HTTP/1.1 000 None\r\n\r\n"}, kUnreadableStatus},
+      {{.bytes = "\xFF\x01rubbish200 rubbish", .staysOpen = true}, kUnreadableStatus},
+  };
+  for (const auto& [reply, expected] : cases) {
+    EXPECT_EQ(Post(WebServer({reply}).address()), expected) << reply.bytes.substr(0, 40);
+  }
+  EXPECT_EQ(Post(ReservedPort().address()), kECONNREFUSEDErr);
+  EXPECT_NE(Post(WebServer({{.bytes = "", .reads = false}}).address(), {}, std::string(1 << 20, 'x')), noErr);
+}
+
+TEST(HttpPost, AStalledExchangeCanBeCancelled) {
+  // The second server never reads, so the wait is for room to send.
+  for (const bool reads : {true, false}) {
+    const WebServer server({{.bytes = "HTTP/1.", .staysOpen = true, .reads = reads}});
+    const std::string body(reads ? 1 : 64 << 20, 'x');
+    int asked = 0;
+    EXPECT_EQ(HTTPPostHandle(server.address(), "/", body, {}, [&] { return ++asked > 5; }),
+              kExchangeCancelled);
+  }
+}
+
+TEST(HttpPost, GoesThroughARealProxyWithTheRightPasswordOnly) {
+  const TestMachine machine;
+  const WebServer server;
+  const ProxyServer proxy(machine.root(), "ada", "secret");
+  ProxySettings settings = {true, {"127.0.0.1", proxy.port().number()}, "ada", "wrong"};
+
+  EXPECT_THAT(Post(server.address(), settings), testing::AnyOf(401, 407));
+  settings.password = "";
+  EXPECT_EQ(Post(server.address(), settings), 407);
+  EXPECT_THAT(server.requests(), IsEmpty());
+
+  settings.password = "secret";
+  ASSERT_EQ(Post(server.address(), settings, "a=\xE9+%26"), noErr);
+  const std::string request = server.requests().at(0);
+  EXPECT_THAT(request, StartsWith("POST /relay HTTP/1."));
+  EXPECT_THAT(request, HasSubstr("tinyproxy"));
+  EXPECT_EQ(BodyOf(request), "a=\xE9+%26");
+}
+
+TEST(HttpPost, NoNameOrCredentialAddsALineToTheHead) {
+  const WebServer proxy({Reply{}, Reply{}});
+  ProxySettings settings = {true, SplitHostAndPort(proxy.address()), "a\r\nX: 1", "b"};
+  EXPECT_EQ(Post("maker.example\r\nX: 1", settings), kOTBadNameErr);
+  EXPECT_EQ(Post("", settings), kOTBadNameErr);
+
+  ASSERT_EQ(Post("maker.example", settings), noErr);
+  EXPECT_THAT(proxy.requests().at(0), StartsWith("POST http://maker.example/relay HTTP/1.0\r\n"
+                                                 "Host: maker.example\r\n"
+                                                 "Proxy-Authorization: Basic YQ0KWDogMTpi\r\nCookie: ;\r\n"));
+
+  settings.password = std::string(3000, '\n');
+  ASSERT_EQ(Post("maker.example", settings), noErr);
+  EXPECT_THAT(proxy.requests().at(1), Not(HasSubstr("\n\n")));
+  EXPECT_THAT(proxy.requests().at(1), HasSubstr("Cgo=\r\nCookie"));
+}
+
+}  // namespace
