@@ -5,8 +5,6 @@
 #include "archive/catalog.h"
 #include "common/file_layer.h"
 #include "common/resource_files.h"
-#include "platform/core/clock.h"
-#include "platform/core/text_utils.h"
 #include "platform/files/folders.h"
 #include "platform/files/names.h"
 #include "screens/candidate_volumes.h"
@@ -19,15 +17,6 @@ constexpr std::string_view kSystemFileName = "System";
 constexpr std::string_view kOwnTemporaryFolderName = ".QARN Temp Items";
 // Replaced items wait there to be put back, so nobody else may be able to change them.
 constexpr uint16_t kOwnerOnlyMode = 0700;
-
-bool TakesNewFiles(FolderID folder) {
-  for (Ticks number = TickCount();; ++number) {
-    const FSSpec probe = ItemIn(folder, NumToString(number));
-    const OSErr err = CreateFile(probe);
-    if (!err) HDelete(probe);
-    if (err != dupFNErr) return !err;
-  }
-}
 
 Result<FolderID> MakeOwnTemporaryFolder(VRefNum volume) {
   const FolderID root{volume, fsRtDirID};
@@ -81,10 +70,9 @@ Result<FolderID> GetTemporaryFolder(VRefNum volume, TempFolderCache cache) {
   const VolumeRec* listed = cache == TempFolderCache::kUse ? FindCandidateVolume(volume) : nullptr;
   if (listed && listed->tempDirID != 0) return FolderID{volume, listed->tempDirID};
 
-  if (const Result<FolderID> folder = FindFolder(volume, kTemporaryFolderType, kCreateFolder)) {
-    FSpSetIsInvisible(ItemIn(*folder, {}));
-    if (TakesNewFiles(*folder)) return folder;
+  // The host makes these folders for this process and hides them, so they need no test for write access.
+  for (const OSType type : {kTemporaryFolderType, kChewableItemsFolderType}) {
+    if (const Result<FolderID> folder = FindFolder(volume, type, kCreateFolder)) return folder;
   }
-  const Result<FolderID> folder = FindFolder(volume, kChewableItemsFolderType, kCreateFolder);
-  return folder ? folder : MakeOwnTemporaryFolder(volume);
+  return MakeOwnTemporaryFolder(volume);
 }

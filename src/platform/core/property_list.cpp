@@ -6,9 +6,13 @@
 #include <cstdlib>
 #include <memory>
 
+#include "platform/core/byte_stream.h"
+
 namespace {
 
 constexpr int kDeepestNesting = 256;
+// The library recurses as deep as a list is nested, so it is not shown one that could use up the stack.
+constexpr uint64_t kMostContainers = 20'000;
 
 using OwnedNode = std::unique_ptr<void, decltype(&plist_free)>;
 template <typename T>
@@ -78,6 +82,19 @@ std::optional<PropertyList> FromNode(plist_t node, int depth) {
   }
 }
 
+// No fewer than the list has arrays and dictionaries.
+uint64_t ContainerBound(std::string_view list) {
+  constexpr size_t kObjectCountFromEnd = 24;
+  if (list.starts_with("bplist") && list.size() >= kObjectCountFromEnd) {
+    return RecordFrom<BigEndian<uint64_t>>(AsBytes(list).last(kObjectCountFromEnd));
+  }
+  uint64_t count = 0;
+  for (const std::string_view tag : {"<array", "<dict"}) {
+    for (size_t at = list.find(tag); at != std::string_view::npos; at = list.find(tag, at + 1)) ++count;
+  }
+  return count;
+}
+
 struct NodeMaker {
   plist_t operator()(const PropertyList::Dictionary& dictionary) const {
     plist_t node = plist_new_dict();
@@ -135,7 +152,8 @@ bool PropertyList::Remove(std::string_view key) {
 }
 
 std::optional<PropertyList> CFPropertyListCreateFromXMLData(ByteSpan data) {
-  if (data.empty() || data.size() > UINT32_MAX) return std::nullopt;
+  if (data.empty() || data.size() > UINT32_MAX || ContainerBound(AsText(data)) > kMostContainers)
+    return std::nullopt;
   plist_t root = nullptr;
   plist_from_memory(AsText(data).data(), data.size(), &root);
   const OwnedNode owned(root, plist_free);

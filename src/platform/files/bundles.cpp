@@ -104,8 +104,9 @@ std::vector<std::string> WordsOfStringsFile(std::string_view text) {
 // 0 when there are no digits.
 unsigned TakeNumber(std::string_view& text) {
   unsigned number = 0;
-  text.remove_prefix(std::from_chars(text.begin(), text.end(), number).ptr - text.begin());
-  return number;
+  const auto [end, error] = std::from_chars(text.begin(), text.end(), number);
+  text.remove_prefix(end - text.begin());
+  return error == std::errc::result_out_of_range ? UINT32_MAX : number;
 }
 
 // "12.3.4b5": the major number in BCD, a digit each for the next two, the stage and the build.

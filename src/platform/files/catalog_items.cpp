@@ -17,11 +17,6 @@ using host::Status;
 
 namespace {
 
-// Or a new item would inherit the resource fork of an earlier one that another program deleted.
-void RemoveStaleAppleDouble(const Item& item) {
-  if (host::MayHaveAppleDouble(item)) host::RemoveAppleDouble(item);
-}
-
 OSErr RenameWithoutReplacing(const Item& from, const Item& to) {
   if (renameat2(from.folder(), from.name.c_str(), to.folder(), to.name.c_str(), RENAME_NOREPLACE) == 0)
     return noErr;
@@ -103,7 +98,7 @@ OSErr PBHCreateSync(const FSSpec& file) {
   if (!item) return item.error();
   if (!host::OpenAt(item->folder(), item->name, O_WRONLY | O_CREAT | O_EXCL, DEFFILEMODE))
     return host::LastError();
-  RemoveStaleAppleDouble(*item);
+  host::RemoveStaleAppleDouble(*item);
   return noErr;
 }
 
@@ -111,7 +106,7 @@ Result<FolderID> FSpDirCreate(const FSSpec& folder) {
   const Result<Item> item = host::BeginCallOn(folder, Access::kChange);
   if (!item) return item.failure();
   if (mkdirat(item->folder(), item->name.c_str(), ACCESSPERMS) != 0) return Failure(host::LastError());
-  RemoveStaleAppleDouble(*item);
+  host::RemoveStaleAppleDouble(*item);
   host::FolderTable& folders = item->volume->folders;
   const Result<DirID> id = folders.Child(item->parent, item->name);
   if (!id) return id.failure();

@@ -246,5 +246,6 @@ OSErr ReplaceDataFork(const FSSpec& file, ByteSpan data) {
   if (!err && old) err = InheritAttributes(scratch, *item, *old);
   if (!err && old) err = host::ErrorOf(fdatasync(contents.get()));
   if (!err) err = host::CloseWritten(contents);
+  if (!err && !old) host::RemoveStaleAppleDouble(*item);
   return host::CommitScratch(scratch, *item, err);
 }

@@ -172,10 +172,14 @@ bool MayHaveAppleDouble(const Item& item) {
 
 void RemoveAppleDouble(const Item& item) { unlinkat(item.folder(), AppleDoubleOf(item).name.c_str(), 0); }
 
+void RemoveStaleAppleDouble(const Item& item) {
+  if (MayHaveAppleDouble(item)) RemoveAppleDouble(item);
+}
+
 OSErr MoveAppleDouble(const Item& from, const Item& to) {
   const Item source = AppleDoubleOf(from);
   if (!source.status()) {
-    if (MayHaveAppleDouble(to)) RemoveAppleDouble(to);
+    RemoveStaleAppleDouble(to);
     return noErr;
   }
   ExpectAppleDouble(to);

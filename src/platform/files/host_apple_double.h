@@ -43,6 +43,8 @@ Item AppleDoubleOf(const Item& item);
 bool MayHaveAppleDouble(const Item& item);
 
 void RemoveAppleDouble(const Item& item);
+// Or a new item would inherit the resource fork of an earlier one that another program deleted.
+void RemoveStaleAppleDouble(const Item& item);
 
 // For an item that has just been moved.
 OSErr MoveAppleDouble(const Item& from, const Item& to);
