@@ -9,8 +9,8 @@
 
 namespace host {
 
-OSErr LastError() {
-  switch (errno) {
+OSErr ErrorFor(int number) {
+  switch (number) {
     case ENOENT:
     case EISDIR: return fnfErr;
     case ENOTDIR:

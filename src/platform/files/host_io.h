@@ -3,6 +3,7 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <compare>
 
 #include "platform/core/host_descriptor.h"
@@ -10,8 +11,8 @@
 
 namespace host {
 
-// What `errno` says.
-OSErr LastError();
+OSErr ErrorFor(int number);
+inline OSErr LastError() { return ErrorFor(errno); }
 // Of a system call that returns -1 when it fails.
 inline OSErr ErrorOf(long result) { return result < 0 ? LastError() : noErr; }
 

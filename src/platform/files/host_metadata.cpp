@@ -23,16 +23,17 @@ Metadata MetadataFrom(const Item& item, ByteSpan attribute, ssize_t length) {
   return companion ? companion->metadata() : Metadata();
 }
 
+// 0, or the host's error number.
 int SetAttribute(const Item& item, const Metadata& metadata) {
-  return lsetxattr(item.CallPath().c_str(), kAttributeName, &metadata, sizeof(metadata), 0);
+  return lsetxattr(item.CallPath().c_str(), kAttributeName, &metadata, sizeof(metadata), 0) == 0 ? 0 : errno;
 }
 
 // The host lets only those who may write a file change its attributes, but its owner can borrow the right.
-OSErr SetAttributeOfReadOnly(const Item& item, const Metadata& metadata, mode_t mode) {
-  if (const OSErr err = ChangeMode(item, mode | S_IWUSR)) return err;
-  const OSErr err = ErrorOf(SetAttribute(item, metadata));
+int SetAttributeOfReadOnly(const Item& item, const Metadata& metadata, mode_t mode) {
+  if (ChangeMode(item, mode | S_IWUSR) != noErr) return EACCES;
+  const int reason = SetAttribute(item, metadata);
   ChangeMode(item, mode);
-  return err;
+  return reason;
 }
 
 }  // namespace
@@ -54,15 +55,15 @@ Metadata ReadMetadata(const Item& item, int descriptor) {
 }
 
 OSErr WriteMetadata(const Item& item, const Metadata& metadata) {
-  if (SetAttribute(item, metadata) == 0) return noErr;
-  const int reason = errno;
-  const OSErr err = LastError();
+  int reason = SetAttribute(item, metadata);
+  if (reason == 0) return noErr;
   const Result<Status> status = item.status();
   if (!status) return status.error();
   if (S_ISLNK(status->stx_mode)) return noErr;
-  if (reason == EACCES && !(status->stx_mode & S_IWUSR))
-    return SetAttributeOfReadOnly(item, metadata, status->stx_mode);
-  if (reason != ENOTSUP) return err;
+  if (reason == EACCES && !(status->stx_mode & S_IWUSR)) {
+    reason = SetAttributeOfReadOnly(item, metadata, status->stx_mode);
+  }
+  if (reason != ENOTSUP) return reason == 0 ? noErr : ErrorFor(reason);
 
   Result<AppleDouble> companion = AppleDouble::OpenForWriting(item);
   if (!companion) return companion.error();
