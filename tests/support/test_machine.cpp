@@ -117,6 +117,7 @@ fs::path ExecutableIn(const fs::path& bundle) { return bundle / "Contents/MacOS/
   dup2(open(WithSuffix(reports, ".errors").c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, DEFFILEMODE),
        STDERR_FILENO);
   for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) unsetenv(name);
+  if (!options.display.empty()) setenv("DISPLAY", options.display.c_str(), 1);
   if (options.forked || options.failFileCall != 0 || options.clockRate != 1 || options.prepare) {
     RunForked(executable, options, reports);
   }

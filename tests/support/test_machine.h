@@ -18,6 +18,8 @@ struct RunResult {
 };
 
 struct RunOptions {
+  std::string display;  // that of a `RealDisplay`; without one, nobody sees the windows
+
   // Calls `RunInstaller` in a child of this process, which must not have opened a window, in place of running
   // the bundle's executable. The options below imply it.
   bool forked = false;
@@ -89,7 +91,7 @@ class TestMachine {
   void AddCommand(std::string_view name, std::string_view script = {});
   std::vector<std::vector<std::string>> CommandCalls(std::string_view name) const;
 
-  // `bundle` is the path of a NAME.app. It runs without a display.
+  // `bundle` is the path of a NAME.app.
   RunningInstaller Start(std::string_view bundle, const RunOptions& options = {});
   RunResult Run(std::string_view bundle, const RunOptions& options = {}) {
     return Start(bundle, options).Wait();

@@ -1,0 +1,38 @@
+// An X server without a monitor, on a display number of its own, and somebody at its mouse and keyboard.
+// Places are those of the window that is on show. Whatever does not happen within a minute throws.
+#pragma once
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "platform/core/geometry.h"
+
+class RealDisplay {
+ public:
+  RealDisplay();
+  RealDisplay(const RealDisplay&) = delete;
+  RealDisplay& operator=(const RealDisplay&) = delete;
+  ~RealDisplay();
+
+  const std::string& name() const { return name_; }  // for `RunOptions::display`
+
+  // Until one window is on show, and it is not the one of before.
+  void AwaitNextWindow();
+  void Await(std::string_view what, const std::function<bool()>& condition) const;
+
+  void Click(Point place);
+  void Press(const std::string& key);  // "Return", "End", "ctrl+q"
+
+  uint32_t PixelAt(Point place) const;  // 0xRRGGBB
+
+ private:
+  std::string Xdotool(const std::string& arguments) const;
+
+  std::filesystem::path folder_;  // where the server keeps its pixels
+  pid_t server_ = 0;
+  std::string name_;
+  std::string window_;
+  Point origin_;
+};
