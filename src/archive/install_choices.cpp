@@ -8,6 +8,7 @@
 #include "common/messages.h"
 #include "platform/ui/menus.h"
 #include "screens/easy_screen.h"
+#include "screens/package_checks.h"
 #include "screens/package_list.h"
 #include "shell/settings.h"
 
@@ -189,11 +190,7 @@ void ResetCheckedPackages(int old_item, int new_item) {
   if (new_item > gCustomItem && (gUnInstallItem == 0 || new_item < gUnInstallItem) && !gPackages.empty()) {
     CheckWithRelatives(MenuItem2PackIndex(new_item));
   }
-  if (old_item > gCustomItem && new_item == gCustomItem) {
-    for (const int index : gPackIndexes) {
-      gPackages[index].checkState = gPackages[index].defaultChecked ? CheckState::kOn : CheckState::kOff;
-    }
-  }
+  if (old_item > gCustomItem && new_item == gCustomItem) RestoreDefaultChecks();
 }
 
 bool CustomItemSelected() {

@@ -29,8 +29,7 @@ StreamInput::StreamInput(const QARN4PB& block, uint8_t* area)
 }
 
 void StreamInput::Decompress_FillInputBuffer(size_t wanted) {
-  exhausted_ = wanted >= bytesLeft_;
-  const Result<size_t> delivered = block_.readProc({area_, exhausted_ ? bytesLeft_ : wanted});
+  const Result<size_t> delivered = block_.readProc({area_, std::min<size_t>(wanted, bytesLeft_)});
   if (!delivered) throw StreamError{delivered.error()};
   bytesLeft_ -= *delivered;
 
@@ -38,7 +37,7 @@ void StreamInput::Decompress_FillInputBuffer(size_t wanted) {
   SwapWordBytes(area_, size);
   buffer.next = area_;
   end_ = area_ + size;
-  exhausted_ = exhausted_ || size == 0;
+  exhausted_ = bytesLeft_ == 0 || size == 0;
 }
 
 uint8_t StreamInput::NextByteAfterRefill() {

@@ -18,3 +18,6 @@ void SelectAllPackages();
 
 // Checks the rows that are checked by default, or those in `parent_mask` unless it is empty.
 void CheckDefaultPackages(const BitField<4>& parent_mask);
+
+// Checks the default packages again, also those in rows that are closed. External code is not told.
+void RestoreDefaultChecks();

@@ -1,0 +1,37 @@
+// An installer on a machine of its own, whose resources this process has opened as start-up would.
+#pragma once
+
+#include <gmock/gmock.h>
+
+#include "archive/catalog_loader.h"
+#include "archive/decompressor.h"
+#include "common/resource_files.h"
+#include "platform/files/volumes.h"
+#include "screens/candidate_volumes.h"
+#include "shell/run_state.h"
+#include "support/bundle_writer.h"
+#include "support/test_machine.h"
+
+class OpenedInstaller : public TestMachine {
+ public:
+  explicit OpenedInstaller(const Bundle& bundle) {
+    Write(bundle);
+    Enter(kBundle);
+    gAppResRefNum = *FSOpenResourceFile(InContents("Resources/Installer.rsrc"));
+    ClearResArray(ResSlot::kApplication);
+    SetResArray(ResSlot::kApplication, 0, gAppResRefNum);
+    GetExtraCodeCalls();
+    gCandidateHdl = {{.vRefNum = Folder().vRefNum}};
+  }
+
+  OSErr LoadArchive() const {
+    QARN4PB setup = {.selector = QARN4Selector::kInitialize, .flags = kQARN4AllocateBuffers};
+    QARN4(setup);
+    return GetArchiveData(InContents("MacOS/Installer"));
+  }
+
+ private:
+  FSSpec InContents(const std::string& path) const {
+    return Spec(std::string(kBundle) + "/Contents/" + path);
+  }
+};
