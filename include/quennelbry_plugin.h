@@ -1,5 +1,5 @@
 // All that a Quennelbry Installer plug-in needs, in C99 or C++. It links against nothing. See
-// docs/plugins.md.
+// docs/plug-ins.md.
 //
 // The installer's records are big-endian and unaligned, so their numbers are byte arrays here: read them with
 // QnGet16 and QnGet32, and write them with QnSet16 and QnSet32. A text is a length byte and that many bytes.
@@ -32,6 +32,16 @@ static inline void QnSet16(QnBe16 field, int value) {
 static inline void QnSet32(QnBe32 field, uint32_t value) {
   QnSet16(field, (int)(value >> 16));
   QnSet16(field + 2, (int)(value & 0xFFFF));
+}
+
+typedef uint8_t QnText[256];
+
+// Fills `text` with the first 255 bytes of a C string, and returns it.
+static inline const uint8_t* QnMakeText(QnText text, const char* string) {
+  const size_t length = strlen(string);
+  text[0] = (uint8_t)(length < sizeof(QnText) ? length : sizeof(QnText) - 1);
+  memcpy(text + 1, string, text[0]);
+  return text;
 }
 
 // The values of `message`.

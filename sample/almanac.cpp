@@ -4,6 +4,7 @@
 #include "actions/edit_text.h"
 #include "platform/files/folders.h"
 #include "sample.h"
+#include "support/folders.h"
 
 namespace {
 
@@ -93,10 +94,11 @@ void AddFiles(Archive& archive) {
   archive.File(InFolder("Units.txt"), "inches\n").In({kImperial});
 }
 
-// The notes end with the place where the program went.
+// The notes end with the place where the program went, and the plug-in's advice.
 void SignNotes(Archive& archive) {
   archive.Find(InFolder("almanac"), "PROGRAM").Flag(ActionFlag::kPosixPath).In(kWithProgram);
-  archive.EditText(InFolder("Notes.txt"), int(EditMode::kAppend), {}, "\nVersion %VERSION%: %PROGRAM%\n");
+  archive.EditText(InFolder("Notes.txt"), int(EditMode::kAppend), {},
+                   "\nVersion %VERSION%: %PROGRAM%\n%ADVICE%\n");
   archive.In(kWithProgram);
 }
 
@@ -142,6 +144,7 @@ Archive AlmanacArchive(Attendance attendance) {
 
   Archive archive;
   archive.DefaultLocation(applications);
+  archive.Code("Season.bundle", 0);
   AddPackages(archive);
   AddFiles(archive);
   SignNotes(archive);
@@ -157,7 +160,9 @@ Archive AlmanacArchive(Attendance attendance) {
 Bundle AlmanacInstaller(Attendance attendance) {
   Bundle installer(AlmanacArchive(attendance));
   installer.Info("CFBundleName", "Marrowfen Almanac Installer");
-  installer.Variable("VERSION", kVersion).Variable("PROGRAM");
+  installer.Variable("VERSION", kVersion).Variable("PROGRAM").Variable("ADVICE");
+  installer.Copy("PlugIns/Season.bundle", BuildFolder() / "plug-ins/Season.bundle");
+  installer.With([](InstallType& settings) { settings.installStartCodeMask.Set(0); });
   installer.Location(kPreferencesLocation, kPreferencesFolderType);
   installer.Location(kDesktopLocation, kDesktopFolderType);
   installer.Log(LogLocation::kUserLogs);

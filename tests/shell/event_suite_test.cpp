@@ -1,0 +1,158 @@
+#include "shell/event_suite.h"
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "support.h"
+
+using testing::ElementsAre;
+
+namespace {
+
+Archive ThreePackages() {
+  Archive archive;
+  archive.Package("Program").Checked().Package("Résumés").Package("Samples").Checked();
+  return archive.File("Easy").File("Program").In({1}).File("Resumes").In({2}).File("Samples").In({3});
+}
+
+class EventSuite : public testing::Test {
+ protected:
+  void Start(Bundle bundle) {
+    machine_.Write(bundle.Wizard());
+    installer_.reset(new RunningInstaller(machine_.Start(TestMachine::kBundle)));
+    ASSERT_EQ(Tool("aevt oapp"), 0);
+  }
+
+  int Tool(const std::string& arguments) { return SendEvent(installer_->pid(), arguments); }
+
+  OSErr Send(const AppleEvent& event) {
+    const Result<AppleEvent> reply = AESendAndWait(event, ProcessSerialNumber(installer_->pid()));
+    return reply ? reply->GetShort(keyErrorNumber).value_or(noErr) : reply.error();
+  }
+  OSErr Send(OSType id, std::string_view text) {
+    return Send(AppleEvent{kInstallerSuite, id}.PutText(keyDirectObject, text));
+  }
+
+  host::Descriptor Connect() { return ConnectToInstaller(machine_, getuid(), installer_->pid()); }
+
+  void Quit() {
+    EXPECT_EQ(Tool("aevt quit"), 0);
+    EXPECT_EQ(installer_->Wait().status, 0);
+  }
+
+  TestMachine machine_;
+  std::unique_ptr<RunningInstaller> installer_;
+};
+
+}  // namespace
+
+TEST_F(EventSuite, AScriptChoosesPackagesAndANewDiskAndInstalls) {
+  Start(ThreePackages());
+  EXPECT_EQ(Tool("Qnbr Qnsd --text Spare"), 1);
+  machine_.AddVolume("Spare");
+  for (const char* event : {"Qnud", "Qnsd --text Spare:", "Qnec --text custom", "Qnse --text RESUMES",
+                            "Qnds --text Samples", "Qnin"}) {
+    EXPECT_EQ(Tool(std::string("Qnbr ") + event), 0) << event;
+  }
+  Quit();
+  EXPECT_THAT(machine_.List("Volumes/Spare"), ElementsAre("Program", "Resumes"));
+}
+
+TEST_F(EventSuite, AFileStandsForItsFolderAndEasyUndoesCustom) {
+  machine_.Put("Games/Scores", "");
+  Start(ThreePackages());
+  EXPECT_EQ(Send(kEasyCustomEvent, "CUSTOM"), noErr);
+  EXPECT_EQ(Send(kEasyCustomEvent, "Easy"), noErr);
+  EXPECT_EQ(Send(AppleEvent{kInstallerSuite, kSelectDriveEvent}.PutFSSpec(keyDirectObject,
+                                                                          machine_.Spec("Games/Scores"))),
+            noErr);
+  EXPECT_EQ(Tool("Qnbr Qnin"), 0);
+  Quit();
+  EXPECT_THAT(machine_.List("Games"), ElementsAre("Easy", "Scores"));
+}
+
+TEST_F(EventSuite, BadRequestsAreRefusedAndChangeNothing) {
+  Start(ThreePackages());
+  const struct {
+    OSType id;
+    std::string text;
+  } kRequests[] = {{kEasyCustomEvent, "medium"},
+                   {kSelectPackageEvent, "No such package"},
+                   {kSelectPackageEvent, std::string(256, 'x')},
+                   {kSelectDriveEvent, std::string(256, 'x')},
+                   {kAutoInstallEvent, std::string(7, '\0')},
+                   {kAutoInstallEvent, std::string(256, '\0')},
+                   {kFinishedEvent, "from nobody's child"},
+                   {"Qnxx"_os, ""}};
+  for (const auto& [id, text] : kRequests) EXPECT_EQ(Send(id, text), errAEEventNotHandled) << text;
+  EXPECT_EQ(Send(AppleEvent{kInstallerSuite, kProgressEvent}.PutShort(keyDirectObject, 50)),
+            errAEEventNotHandled);
+  EXPECT_EQ(Send({kInstallerSuite, kEasyCustomEvent}), errAEDescNotFound);
+  EXPECT_NE(Send(AppleEvent{kInstallerSuite, kInstallEvent}
+                     .PutText(keyDirectObject, "")
+                     .PutFSSpec(kInstallLocationKey, {machine_.Folder().vRefNum, 987654})),
+            noErr);
+  EXPECT_FALSE(machine_.Exists("Easy"));
+
+  EXPECT_EQ(Tool("Qnbr Qnin"), 0);
+  EXPECT_TRUE(machine_.Exists("Easy"));
+  Quit();
+}
+
+TEST_F(EventSuite, TheReplyToInstallCarriesItsFailure) {
+  Start(Archive().File("First").File("Damaged", "bytes").WrongCRC());
+  EXPECT_EQ(Tool("Qnbr Qnin"), 1);
+  Quit();
+  EXPECT_FALSE(machine_.Exists("First"));
+}
+
+TEST_F(EventSuite, ARunCanBeAbortedButNotChanged) {
+  Start(AddEndlessLoop(Archive().File("First")));
+  int installStatus = 0;
+  std::thread install([&] { installStatus = Tool("Qnbr Qnin"); });
+  EXPECT_TRUE(Eventually([&] { return machine_.Exists("running"); }));
+  EXPECT_EQ(Send({kInstallerSuite, kInstallEvent}), fBsyErr);
+  EXPECT_EQ(Tool("Qnbr Abor"), 0);
+  install.join();
+  EXPECT_EQ(installStatus, 1);
+  EXPECT_FALSE(machine_.Exists("First"));
+  Quit();
+}
+
+TEST_F(EventSuite, ALateRequestOfAParentInstallsAtOnceWithItsTextAndDestination) {
+  Bundle bundle =
+      WithProbe(Archive().Code("Probe.bundle", 0, 0, kProbeParentText).File("Tool").CodeAfter({0}));
+  Start(bundle);
+  EXPECT_EQ(Send(AppleEvent{kInstallerSuite, kAutoInstallEvent}
+                     .PutText(keyDirectObject, AsText(BytesOf(LaunchOptions())))
+                     .PutText(kSublaunchTextKey, "hello")
+                     .PutFSSpec(kInstallLocationKey, ItemIn(machine_.Folder("Chosen"), {}))),
+            noErr);
+  EXPECT_TRUE(machine_.Exists("Chosen/Tool"));
+  Tool("aevt quit");
+  EXPECT_EQ(installer_->Wait().errors, "parent says hello\n");
+}
+
+TEST_F(EventSuite, MalformedOversizedAndSilentPeersDoNoHarm) {
+  Start(ThreePackages());
+  std::vector<host::Descriptor> peers(100);
+  for (host::Descriptor& silent : peers) silent = Connect();
+
+  // Each would be a request to quit, if it were whole.
+  AppleEvent quit = {kCoreEventClass, kAEQuitApplication};
+  const Bytes whole = host::EncodePacket({quit.PutText(keyDirectObject, "text")});
+  std::vector<Bytes> packets = {whole, whole, whole};
+  packets[0].front() ^= 1;
+  packets[1].push_back(0);
+  packets[2][whole.size() - 8] = 0xFF;  // the top of the text's length
+  packets.push_back(
+      host::EncodePacket({quit.PutText(keyDirectObject, std::string(host::kMaxPacketSize, 'x'))}));
+  for (size_t length = 0; length < whole.size(); ++length) packets.emplace_back(&whole[0], &whole[length]);
+  for (const Bytes& packet : packets) {
+    EXPECT_EQ(send(peers.emplace_back(Connect()).get(), packet.data(), packet.size(), 0), std::ssize(packet));
+  }
+
+  EXPECT_EQ(Tool("Qnbr Qnin"), 0);
+  EXPECT_TRUE(machine_.Exists("Easy"));
+  Quit();
+}

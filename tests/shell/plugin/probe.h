@@ -1,0 +1,4 @@
+// The code values that the tests' plug-in understands.
+#pragma once
+
+enum { kProbeTrace, kProbeSurvey, kProbeSkip, kProbeRedirect, kProbeStop, kProbeLog, kProbeParentText };

@@ -1,0 +1,136 @@
+#include "support.h"
+
+using testing::HasSubstr;
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kContents = std::string(TestMachine::kBundle) + "/Contents/";
+
+Bundle OneFile() { return Archive().File("Tool", "bytes"); }
+
+}  // namespace
+
+TEST(Startup, AnUnattendedInstallIsSilentAndLeavesOnlyItsFiles) {
+  TestMachine machine;
+  std::vector<std::string> expected = machine.List();
+  expected.insert(expected.begin(), "Tool");
+  const RunResult run = machine.Install(OneFile());
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.errors, "");
+  machine.Remove("Downloads");
+  EXPECT_EQ(machine.List(), expected);
+}
+
+TEST(Startup, ADamagedBundleGivesAMessageAndACleanEnd) {
+  const std::string archive = "InstallerData/Installer.data";
+  const std::string resources = "Resources/Installer.rsrc";
+  const struct {
+    std::string file;
+    std::optional<size_t> keptBytes;
+  } kDamages[] = {{archive, {}},   {archive, 0},   {archive, 60},
+                  {resources, {}}, {resources, 0}, {resources, 300}};
+  for (const auto& damage : kDamages) {
+    for (const bool unattended : {true, false}) {
+      SCOPED_TRACE(damage.file + " " + testing::PrintToString(damage.keptBytes));
+      TestMachine machine;
+      machine.Write(OneFile().Set(OptionBit::kUnattended, unattended));
+      if (damage.keptBytes) {
+        fs::resize_file(machine.Path(kContents + damage.file), *damage.keptBytes);
+      } else {
+        machine.Remove(kContents + damage.file);
+      }
+      const auto before = machine.Snapshot();
+      const RunResult run = machine.Run(TestMachine::kBundle);
+      // Without its resources an installer cannot know that it was meant to have a user.
+      EXPECT_EQ(run.status, unattended || damage.file == resources ? 1 : 0);
+      EXPECT_THAT(run.errors, HasSubstr("damaged"));
+      EXPECT_EQ(machine.Snapshot(), before);
+    }
+  }
+}
+
+TEST(Startup, EndsWithoutItsScreensOrItsSettings) {
+  TestMachine machine;
+  for (const ResID dialog : {1000, 1008}) {
+    const RunResult run = machine.Install(OneFile().Wizard().WithoutResource("DLOG"_os, dialog));
+    EXPECT_EQ(run.status, 0);
+    EXPECT_THAT(run.errors, HasSubstr("-192"));
+  }
+  const RunResult run = machine.Install(OneFile().WithoutResource("CALL"_os, 1000));
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.errors, "");
+  EXPECT_FALSE(machine.Exists("Tool"));
+}
+
+TEST(Startup, EndsOnAMachineWithoutAUsableVolume) {
+  TestMachine machine;
+  machine.Write(OneFile());
+  const RunResult run = machine.Run(
+      TestMachine::kBundle, {.prepare = [&] { setenv("QUENNELBRY_ROOT", machine.Path("gone").c_str(), 1); }});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.errors, "");
+  EXPECT_FALSE(machine.Exists("gone"));
+}
+
+TEST(Startup, RefusesASystemThatIsTooOldAndTellsExternalCode) {
+  const struct {
+    uint16_t version;
+    const char* complaint;
+  } kCases[] = {{0x1039, nullptr}, {0x1049, nullptr}, {0x1050, " 10.5 "}, {0x1062, " 10.6.2 "}};
+  for (const auto& [version, complaint] : kCases) {
+    TestMachine machine;
+    Bundle bundle = WithProbe(Archive().Code("Probe.bundle", 0).File("Tool"));
+    const RunResult run = machine.Install(bundle.With([version = version](InstallType& settings) {
+      settings.minSystemVersion = version;
+      settings.cpuRequirement = CpuRequirement::kIntel;
+      settings.quitCodeMask.Set(0);
+    }));
+    EXPECT_EQ(run.status, complaint ? 1 : 0);
+    EXPECT_EQ(machine.Exists("Tool"), !complaint);
+    EXPECT_THAT(run.errors, testing::AllOf(HasSubstr(complaint ? complaint : ""),
+                                           testing::Not(HasSubstr("^")), testing::EndsWith("message 10\n")));
+  }
+}
+
+TEST(Startup, NobodyWaivesARequirementWhenNobodyIsThere) {
+  TestMachine machine;
+  Bundle bundle = OneFile().Set(PrivilegeFlag::kAskAboutRequirements);
+  EXPECT_EQ(
+      machine.Install(bundle.With([](InstallType& settings) { settings.minSystemVersion = 0x1050; })).status,
+      1);
+  EXPECT_FALSE(machine.Exists("Tool"));
+}
+
+TEST(Startup, TheStandardLocationFallsBackOnTheUsersApplications) {
+  InstallLocHeader applications;
+  applications.criteria.Set(Criterion::kApplicationsFolder);
+  const Bundle bundle(Archive().DefaultLocation(applications).File("Tool"));
+  TestMachine machine;
+  machine.Install(bundle);
+  EXPECT_THAT(machine.List("home/user/Applications"), testing::ElementsAre("Tool"));
+  machine.PutFolder("opt");
+  machine.Install(bundle);
+  EXPECT_THAT(machine.List("opt"), testing::ElementsAre("Tool"));
+}
+
+TEST(Signals, RollAnUnattendedInstallBack) {
+  for (const std::string signal : {"TERM", "INT"}) {
+    TestMachine machine({{"App/Old", "old"}});
+    const auto before = machine.Snapshot();
+    const RunResult run = machine.Install(
+        Archive().File("App/Old", "new").Script("kill -" + signal + " $PPID").File("App/New"));
+    EXPECT_EQ(run.status, 1) << signal;
+    EXPECT_EQ(machine.Snapshot(), before);
+  }
+}
+
+TEST(Signals, KeepAnInstallFromStartingAndEndAWaitingWizard) {
+  TestMachine machine;
+  Bundle bundle(Archive().Code("Script", kShellScriptCode, 128).File("Tool"));
+  bundle.Resource(kShellScriptCode, 128, "kill $PPID");
+  bundle.With([](InstallType& settings) { settings.startupCodeMask.Set(0); });
+  EXPECT_EQ(machine.Install(bundle).status, 1);
+  EXPECT_EQ(machine.Install(bundle.Wizard()).status, 0);
+  EXPECT_FALSE(machine.Exists("Tool"));
+}

@@ -1,0 +1,101 @@
+#include "shell/event_suite.h"
+#include "support.h"
+
+using testing::ElementsAre;
+
+namespace {
+
+// For a child that shows nothing, starts by itself and reports.
+LaunchOptions Silent() {
+  LaunchOptions options = {.screenFlags = {}};
+  for (const auto flag : {LaunchFlag::kIsInstaller, LaunchFlag::kWait, LaunchFlag::kReport}) {
+    options.launchFlags.Set(flag);
+  }
+  options.screenFlags.Set(LaunchScreen::kProgressInParent);
+  options.flowFlags.Set(LaunchFlow::kNoEasyCustom);
+  options.flowFlags.Set(LaunchFlow::kNoFinished);
+  return options;
+}
+
+Archive Parent(const LaunchOptions& options = Silent()) {
+  return Archive()
+      .File("Before")
+      .SubLaunch("Child.app", BytesOf(options))
+      .Target(TargetKind::kBundle)
+      .File("After");
+}
+
+void WriteChild(TestMachine& machine, Bundle child) { child.Wizard().WriteTo(machine.Path("Child.app")); }
+
+}  // namespace
+
+TEST(SubInstallers, AChildInstallsTheParentsChoiceInTheParentsDestination) {
+  TestMachine machine;
+  machine.PutFolder("opt");
+  Archive child;
+  child.Package("One").Checked().Package("Two").File("Easy").File("One").In({1}).File("Two").In({2});
+  Bundle(child).Wizard(DestinationMode::kVolumes).WriteTo(machine.Path("opt/Child.app"));
+
+  LaunchOptions options = Silent();
+  options.screenFlags.Set(LaunchScreen::kPassDestination);
+  options.packageMask.Set(1);
+  InstallLocHeader applications;
+  applications.criteria.Set(Criterion::kApplicationsFolder);
+  const RunResult run = machine.Install(Parent(options).DefaultLocation(applications));
+  EXPECT_EQ(run.status, 0) << run.errors;
+  machine.Remove("opt/Child.app");
+  EXPECT_THAT(machine.List("opt"), ElementsAre("After", "Before", "Two"));
+}
+
+TEST(SubInstallers, AChildThatFailsOrDiesFailsTheParent) {
+  LaunchOptions unreported = Silent();
+  unreported.launchFlags.Clear(LaunchFlag::kReport);
+  const Archive failing = Archive().File("Tool", "bytes").WrongCRC();
+  const Archive dying = Archive().Script("kill -KILL $PPID");
+  const struct {
+    const char* name;
+    const Archive& child;
+    LaunchOptions options;
+    bool succeeds;
+  } kCases[] = {{"failure", failing, Silent(), false},
+                {"crash", dying, Silent(), false},
+                {"crash of one that owes no report", dying, unreported, true}};
+  for (const auto& test : kCases) {
+    TestMachine machine;
+    WriteChild(machine, test.child);
+    EXPECT_EQ(machine.Install(Parent(test.options)).status, test.succeeds ? 0 : 1) << test.name;
+    EXPECT_EQ(machine.Exists("Before"), test.succeeds) << test.name;
+  }
+}
+
+TEST(SubInstallers, OnlyTheChildIsHeardAndASignalStopsBoth) {
+  TestMachine machine;
+  WriteChild(machine, AddEndlessLoop(Archive().File("Tool")));
+  machine.Write(Parent());
+  RunningInstaller parent = machine.Start(TestMachine::kBundle);
+  ASSERT_TRUE(Eventually([&] { return machine.Exists("running"); }));
+  EXPECT_EQ(SendEvent(parent.pid(), "Qnbr Fini"), 1);
+  kill(parent.pid(), SIGTERM);
+  EXPECT_EQ(parent.Wait().status, 1);
+  EXPECT_FALSE(machine.Exists("Tool") || machine.Exists("Before") || machine.Exists("After"));
+}
+
+TEST(SubInstallers, APlainProgramIsWaitedForOnlyOnRequest) {
+  // It writes "Done" a moment after "Go" appears.
+  const std::string program =
+      "#!/bin/sh\ncd \"$QUENNELBRY_ROOT\" || exit\n"
+      "until [ -e Go ]; do [ -e Program ] || exit; sleep 0.02; done\nsleep 0.2; : >Done";
+  for (const bool waits : {true, false}) {
+    TestMachine machine;
+    LaunchOptions options;
+    options.launchFlags.Set(LaunchFlag::kWait, waits);
+    if (waits) machine.Put("Go", "");
+    EXPECT_EQ(
+        machine.Install(Archive().File("Program", program).Mode(0755).SubLaunch("Program", BytesOf(options)))
+            .status,
+        0);
+    EXPECT_EQ(machine.Exists("Done"), waits);
+    machine.Put("Go", "");
+    EXPECT_TRUE(Eventually([&] { return machine.Exists("Done"); }));
+  }
+}

@@ -1,0 +1,53 @@
+// What the tests of the shell share.
+#pragma once
+
+#include <gmock/gmock.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+
+#include <thread>
+
+#include "platform/system/host_event_socket.h"
+#include "plugin/probe.h"
+#include "support/folders.h"
+#include "support/test_machine.h"
+
+inline Bundle& AddProbe(Bundle& bundle, const std::string& name = "Probe.bundle") {
+  return bundle.Copy("PlugIns/" + name, BuildFolder() / "plug-ins/Probe.bundle");
+}
+
+inline Bundle WithProbe(Bundle bundle) { return AddProbe(bundle); }
+
+// False when it has not come true within a minute.
+inline bool Eventually(const std::function<bool()>& condition) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return true;
+}
+
+// Makes the file "running" at the top of the machine, and goes on until the run is stopped.
+inline Archive& AddEndlessLoop(Archive& archive) {
+  constexpr uint16_t kLoop = 77;
+  return archive.Script(": >\"$QUENNELBRY_ROOT/running\"; sleep 0.02").ID(kLoop).GoTo(kLoop);
+}
+
+// The exit status of the real tool. `arguments` is for the shell.
+inline int SendEvent(pid_t target, const std::string& arguments) {
+  const std::string tool = "'" + (BuildFolder() / "send-event").string() + "' ";
+  return WEXITSTATUS(std::system((tool + std::to_string(target) + " " + arguments).c_str()));
+}
+
+// A bare connection to an installer in the session of `user`.
+inline host::Descriptor ConnectToInstaller(const TestMachine& machine, uid_t user, pid_t installer) {
+  const std::string path = machine.Path(".quennelbry-events-" + std::to_string(user) + "/" +
+                                        std::to_string(installer) + ".socket");
+  sockaddr_un address = {.sun_family = AF_UNIX};
+  path.copy(address.sun_path, sizeof address.sun_path - 1);
+  host::Descriptor socket = host::NewEventSocket();
+  EXPECT_EQ(connect(socket.get(), reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  return socket;
+}
