@@ -28,7 +28,6 @@ enum SamplePackage {
 constexpr int kFrench = 1;  // the number of the language
 
 constexpr uint16_t kShortcutQuestion = 1;  // the unique ID of that action
-constexpr int kFrench = 1;                 // the number of that language
 
 inline std::filesystem::path SampleFolder() { return SourceFolder() / "sample"; }
 
