@@ -190,9 +190,43 @@ __attribute__((weak, visibility("default"))) QnResolver qnResolver;  // NOLINT(m
 // The memory that a reference names, and its size unless `size` is null. Valid until the call returns.
 static inline void* QnResolve(uint32_t reference, size_t* size) { return qnResolver(reference, size); }
 
+// An item, which need not exist, by its folder and its name there. An empty name stands for the folder.
+typedef struct QnFileSpec {
+  QnBe16 vRefNum;
+  QnBe32 parID;
+  uint8_t name[64];
+} QnFileSpec;
+
+typedef char* (*QnPathMaker)(const QnFileSpec* item);
+__attribute__((weak, visibility("default"))) QnPathMaker qnPathMaker;  // NOLINT(misc-definitions-in-headers)
+
+// The item's path, for the caller to `free`; null when its folder does not exist.
+static inline char* QnCopyPath(const QnFileSpec* item) { return qnPathMaker(item); }
+
 static inline const QnCallBacks* QnGetCallBacks(const QnParameters* parameters) {
   return (const QnCallBacks*)QnResolve(QnGet32(parameters->callBacks), NULL);
 }
+
+// The updater is the bundle Resources/Updater_XCMD.bundle. It exports `int16_t main(QnUpdaterParameters*)`,
+// which returns 0 or an error code.
+typedef struct QnUpdaterParameters {
+  QnBe16 version;               // 150
+  QnReference updateFile;       // QnFileSpec: the update, in the temporary folder
+  QnReference targetFile;       // QnFileSpec: the file to bring up to date
+  QnReference outputFile;       // QnFileSpec: its name is empty until the updater fills it in
+  QnBe16 flags;                 // set it to kQnTargetMovedAside, or leave it
+  QnReference startCursor;      // QnProcedure
+  QnReference stopCursor;       // QnProcedure
+  QnReference handleEvents;     // QnProcedure: keeps the window alive during long work
+  QnReference writeDebugText;   // like `AddStrToDebugWindow`
+  QnReference progressDialog;   // opaque
+  QnReference fileProgressBar;  // uint8_t: the percentage that `handleEvents` shows
+} QnUpdaterParameters;
+
+typedef void (*QnProcedure)(void);
+
+// The target as it was now lies at `outputFile`, on the same volume, and a rollback is to bring it back.
+enum { kQnTargetMovedAside = 14 };
 
 // A plug-in is an object whose first field points to its functions. Info.plist names the factory that makes
 // it.

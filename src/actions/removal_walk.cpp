@@ -12,6 +12,7 @@
 #include "install/destination_folders.h"
 #include "install/folder_creation.h"
 #include "install/long_names.h"
+#include "install/shadow_files.h"
 #include "platform/core/scope_exit.h"
 #include "platform/core/text_utils.h"
 #include "screens/destination.h"
@@ -72,19 +73,6 @@ OSErr FindOrCreateFolder(FileItemRec& folder, FolderID parent) {
   folder.flags.Set(ItemFlag::kInstalled);
   folder.pathResolved = true;
   return noErr;
-}
-
-// So that they are looked for afresh, in the next linked folder.
-void ForgetLocations(int first, int end) {
-  for (FileItemRec& item : std::span(gfFiles).subspan(first, end - first)) {
-    if (item.IsAction()) continue;
-    item.flags.Clear(ItemFlag::kDone);
-    item.flags.Clear(ItemFlag::kInstalled);
-    if (!item.IsFolder()) continue;
-    item.SetFolderIsNew(true);
-    item.pathResolved = false;
-    item.flags.Clear(ItemFlag::kCreated);
-  }
 }
 
 }  // namespace
@@ -172,16 +160,8 @@ void RemovalWalk::DeleteShadowFolderItems(int linkedIndex) {
   const int shadowIndex = UniqueID2Index(linked.shadowSourceID());
   if (shadowIndex < 0) return;
 
-  // For the time of the walk the shadow folder stands at the linked one's place, and takes its contents
-  // there.
-  FileItemRec standIn = gfFiles[shadowIndex];
-  standIn.SetInstalledFolder(linked.installedFolder());
-  standIn.flags.Set(ItemFlag::kCreated);
-  standIn.pathResolved = true;
-  const ScopedValue shadow(gfFiles[shadowIndex], standIn);
-  const int end = EndOfContents(shadowIndex);
-  ForgetLocations(shadowIndex + 1, end);
-  if (Walk(shadowIndex + 1, end) != noErr) return;
+  const ShadowFolderStandIn standIn(shadowIndex, linked.installedFolder());
+  if (Walk(shadowIndex + 1, EndOfContents(shadowIndex)) != noErr) return;
 
   UpdateCounter();
   const Result<CatInfo> folder = PBGetCatInfoSync(linked.installedFolder());

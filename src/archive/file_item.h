@@ -104,6 +104,10 @@ struct FileItemRec {
     installedVRefNum = folder.vRefNum;
     installedDirID = folder.dirID;
   }
+  void ForgetInstallation() {
+    for (const ItemFlag flag : {ItemFlag::kCreated, ItemFlag::kDone, ItemFlag::kInstalled}) flags.Clear(flag);
+    pathResolved = false;
+  }
 
   // Files and folders.
   bool HasOption(FileOption option) const { return kindOrOptions & 0x80 >> int(option); }

@@ -22,7 +22,6 @@ namespace {
 constexpr OSType kInstallLocType = "INLC"_os;
 constexpr int kLevelsToBundle = 3;  // MacOS, Contents, the bundle
 constexpr uint32_t kFirstSystemWithWidgets = 0x100400;
-constexpr uint32_t kSystemVersionMask = 0xFFFFFF;
 
 Result<FolderID> FirstVolumeRoot() {
   if (gCandidateHdl.empty()) return Failure(nsvErr);
@@ -51,7 +50,7 @@ Result<FolderID> GetInstallerVarLocation() {
 }
 
 Result<FolderID> GetWidgetLocation(VRefNum domain) {
-  if ((gSystemVersion & kSystemVersionMask) < kFirstSystemWithWidgets) return Failure(fnfErr);
+  if (gSystemVersion < kFirstSystemWithWidgets) return Failure(fnfErr);
   const Result<FolderID> library = FindFolder(domain, kDomainLibraryFolderType, kCreateFolder);
   if (!library) return library;
   const FSSpec widgets = ItemIn(*library, "Widgets");

@@ -21,12 +21,6 @@ namespace {
 
 constexpr int kSlackBlocks = 8;
 
-// The entry with that ID, if it stands before entry `index`.
-std::optional<int> EarlierEntry(uint16_t unique_id, int index) {
-  const int found = UniqueID2Index(unique_id);
-  return found >= 0 && found < index ? std::optional(found) : std::nullopt;
-}
-
 struct Place {
   LocationKind kind;
   bool mergesIntoFile = false;

@@ -73,6 +73,7 @@ constexpr Message kCannotReadSegmentHeader{1008, 3};
 constexpr Message kCannotReadSegment{1008, 4};
 constexpr Message kCannotCreateFile{1008, 5};
 constexpr Message kCannotOpenFile{1008, 6};
+constexpr Message kWrongSegment{1008, 7};
 constexpr Message kCannotCreateFolder{1008, 9};
 constexpr Message kFileDamaged{1008, 16};
 constexpr Message kCannotInstallFile{1008, 17};
@@ -109,6 +110,8 @@ constexpr Message kManualSelectionTooLarge{1009, 37};
 constexpr Message kCannotPrint{1009, 39};
 constexpr Message kDiskTooFull{1009, 41};
 constexpr Message kCannotCopyInstaller{1009, 42};
+constexpr Message kRunFailed{1009, 43};
+constexpr Message kRunStopped{1009, 44};
 constexpr Message kDiskGone{1009, 50};
 
 // States of the progress screen, at most 31 bytes each
@@ -204,6 +207,7 @@ constexpr Message kPromptSearch{1080, 3};
 constexpr Message kPromptMove{1080, 4};
 constexpr Message kPromptCopy{1080, 5};
 constexpr Message kPromptAlias{1080, 6};
+constexpr Message kPromptSegment{1080, 7};
 
 // Registration
 constexpr Message kRequiredFieldEmpty{3010, 1};

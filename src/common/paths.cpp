@@ -49,6 +49,11 @@ int UniqueID2Index(uint16_t uniqueID) {
   return found == gfFiles.end() ? -1 : static_cast<int>(found - gfFiles.begin());
 }
 
+std::optional<int> EarlierEntry(uint16_t uniqueID, int index) {
+  const int found = UniqueID2Index(uniqueID);
+  return found >= 0 && found < index ? std::optional(found) : std::nullopt;
+}
+
 void UseSubResFile() {
   const ResFilePair& files = GetResArray(ResSlot::kSegment);
   UseResFile(files.localized != kResFileNotOpened ? files.localized : files.original);

@@ -11,6 +11,8 @@ std::string GetFullPathName(FolderID folder, std::string_view leaf = {});
 
 // The index in `gfFiles` of the first entry with that ID; -1 when there is none.
 int UniqueID2Index(uint16_t uniqueID);
+// The same, but only when it comes before entry `index`.
+std::optional<int> EarlierEntry(uint16_t uniqueID, int index);
 
 // Makes the resource file of the current segment the current one.
 void UseSubResFile();

@@ -20,6 +20,12 @@ OSErr GetExtractDirID2(const LocationRequest& request, FolderID& folder);
 // The same for the entry's own location.
 OSErr GetExtractDirID(int index, FolderID& folder);
 
+// Whether the entry goes to a place of the system's, and not to one that follows from the user's choice.
+bool GoesOutsideInstallFolder(const FileItemRec& item);
+
+// Whether the entry's stored position in the Finder means anything where it goes.
+bool KeepsFinderPosition(const FileItemRec& item);
+
 // The room for a file, or for the files that go into a folder, in whole blocks.
 uint64_t GetSizeOfItem(int index, uint32_t blockSize);
 

@@ -39,7 +39,7 @@ OSErr ClearFileAway(const FSSpec& place, FileItemRec action) {
   if (gIsUnInstall) return fnfErr;
   action.name = place.name.view();
   action.isFolder = kFolderMark;
-  return FileFolderReplace(action, place);
+  return FileFolderReplace(action, place, ItemKind::kFolder);
 }
 
 void LogCreatedFolder(FolderID folder) {

@@ -11,7 +11,7 @@ struct FileJob {
   int index;
   FolderID folder;        // in: the install folder; out: the folder that the entry is meant for
   bool asShadow = false;  // only make its shadow file
-  FSSpec file;            // out: the file that was made; for an update file, in the temporary folder
+  FSSpec file;            // out: the file that was made; to update or merge, in the temporary folder
 };
 
 // Which forks external code wants on disk. The others are still read.
@@ -36,6 +36,6 @@ class ContentSource {
 // After kSkipped, or a failure to fill the file, the disk is as it was.
 OSErr InstallFile(FileJob& job, ContentSource& source);
 
-// Shows a message about a file, whose name is its ^0, unless the error is a stop. An I/O error has a message
-// of its own. Returns the error.
+// Shows a message about a file, whose name is its ^0, unless the result is no failure or is a stop. An I/O
+// error and a full disk have messages of their own. Returns the result.
 OSErr GenericReadUser(Message message, OSErr error, std::string_view name = {});

@@ -3,6 +3,9 @@
 
 #include "archive/file_item.h"
 
+// The index of the folder entry that entry `index` lies in.
+std::optional<int> EnclosingEntry(int index);
+
 struct FoundFolder {
   FolderID id;
   bool existed = false;

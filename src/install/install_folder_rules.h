@@ -4,7 +4,8 @@
 #include "platform/files/file_spec.h"
 
 // When the product names a folder of its own for everything, moves `gDirID` into that folder, creating it.
-void CheckMagicFolder();
+// A failure has been shown.
+OSErr CheckMagicFolder();
 // Deletes that folder from `parent`, if it holds no more than the log, and logs it.
 void DeleteMagicFolder(FolderID parent);
 

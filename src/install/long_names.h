@@ -6,15 +6,13 @@
 
 extern bool gPatchLongFileNames;  // the volume has long names; without them every entry uses its short one
 
-// The item that the entry names in a folder, whether or not it exists. bdNamErr for a name that could lead
-// anywhere else.
+// The item that a working copy names in a folder, whether or not it exists. bdNamErr for a name that could
+// lead anywhere else.
 Result<FSSpec> EntryItemIn(FolderID folder, const FileItemRec& item);
-
-// The existing item with the entry's long name. kSkipped when it has none, paramErr when there is no such
-// item.
-Result<FSSpec> GetLongFileNameFSRef(const FileItemRec& item, FolderID folder);
-// Deletes that item.
-OSErr DeleteLongFileName(const FileItemRec& item, FolderID folder);
+// The same for an entry of the catalog itself, whose name still has its variables.
+Result<FSSpec> CatalogItemIn(FolderID folder, FileItemRec entry);
+// The same for a name.
+Result<FSSpec> NamedItemIn(FolderID folder, std::string_view name);
 
 // The entry's long name when that is in use, else its short one.
 Str255 NameOnDisk(const FileItemRec& item);

@@ -4,7 +4,9 @@
 #include "common/file_layer.h"
 #include "common/paths.h"
 #include "common/results.h"
+#include "install/long_names.h"
 #include "install/resource_merge.h"
+#include "install/rollback.h"
 #include "platform/files/resources.h"
 #include "shell/settings.h"
 
@@ -49,9 +51,17 @@ OSErr FixMergeFiles(const FileItemRec& item, const FSSpec& source) {
   if (target.IsFolder()) return noErr;  // the file was simply installed into it
 
   if (target.flags.Has(ItemFlag::kInstalled)) {
-    const FSSpec file = ItemIn(target.installedFolder(), target.IsAction() ? target.secondName : target.name);
-    if (OSErr err = MergeInto(file, item, source)) return err;
+    const FolderID folder = target.installedFolder();
+    const Result<FSSpec> file =
+        target.IsAction() ? NamedItemIn(folder, target.secondName) : CatalogItemIn(folder, target);
+    if (OSErr err = file ? MergeInto(*file, item, source) : file.error()) return err;
   }
-  DeleteFile(source);
+  DiscardItem(source);
   return noErr;
+}
+
+bool IsMergedIntoFile(const FileItemRec& item) {
+  if (item.locationKind != LocationKind::kMerge) return false;
+  const int index = UniqueID2Index(item.linkedID);
+  return index >= 0 && !gfFiles[index].IsFolder();
 }

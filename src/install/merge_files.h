@@ -9,3 +9,6 @@ struct FileItemRec;
 // `item` is linked to, appends its data fork, and deletes it. kSkipped when that entry is an action that
 // found nothing.
 OSErr FixMergeFiles(const FileItemRec& item, const FSSpec& source);
+
+// Whether `FixMergeFiles` will use the entry's file up. One that is linked to a folder only goes into it.
+bool IsMergedIntoFile(const FileItemRec& item);

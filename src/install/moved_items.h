@@ -7,7 +7,6 @@ enum class LastResort { kNone, kMovedItemsFolder };
 
 // Frees the item's name. A rollback puts it back; `DeleteMovedFiles` gets rid of it.
 OSErr MoveItemAside(const FSSpec& item, LastResort lastResort = LastResort::kNone);
-
 // Frees the name by adding ".1", or the first number that is free. The item stays, unless a rollback takes
 // the number off again.
 OSErr RenameExisting(const FSSpec& item);
@@ -18,7 +17,6 @@ Result<FolderID> CreateMovedFolder();
 
 // The volumes on which items wait for `DeleteMovedFiles`.
 std::vector<VRefNum> VolumesWithMovedItems();
-
 // After a run that succeeded. What cannot be deleted goes to the Trash.
 void DeleteMovedFiles();
 

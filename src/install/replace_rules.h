@@ -9,9 +9,10 @@ extern bool gReplaceAll;  // the user has answered for the rest of the run
 // back. kSkipped when the old item stays. A file entry takes over the old file's place in the Finder.
 OSErr ReplaceFile(const FSSpec& existing, FileItemRec& item, ReplaceFlags flags);
 
+enum class ItemKind { kFile, kFolder };
 // Asks about a file that stands where a folder is to go, or the reverse, and moves it aside. kUserStopped
-// when the user declines. Does nothing when there is no such clash.
-OSErr FileFolderReplace(const FileItemRec& item, const FSSpec& place);
+// when the user declines.
+OSErr FileFolderReplace(const FileItemRec& item, const FSSpec& place, ItemKind arriving);
 
 // kSkipped for an entry that only replaces, when there is nothing to replace and the user does not insist.
 OSErr CheckReplaceExists(const FSSpec& place, const FileItemRec& item);

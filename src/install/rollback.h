@@ -8,7 +8,7 @@
 
 // A step must not run the event loop: a rollback cannot be stopped, and may happen on the way to a fatal
 // exit.
-void RecordUndoStep(std::function<void()> undo);
+void RecordUndoStep(std::function<OSErr()> undo);
 // A folder is deleted only if it is empty by then.
 void RecordCreatedItem(const FSSpec& item);
 
@@ -18,10 +18,14 @@ struct JournalRange {
   size_t end = 0;
 };
 size_t JournalEnd();
+// Undoes those steps alone, for an entry that is given up while the run goes on. It ends at one that fails,
+// which is left with those before it for the rollback to try again.
+OSErr UndoSteps(JournalRange range);
 
-// Undoes those steps alone, for an entry that is given up while the run goes on.
-void UndoSteps(JournalRange range);
-
-// Both empty the journal.
-void RollBackRun();
+// Both empty the journal. The first undoes as much as it can.
+void DeleteInstalledFiles();
 void CommitRun();
+
+// Deletes a file or an empty folder, locked or not, without running the event loop. One that is gone already
+// is no failure.
+OSErr DiscardItem(const FSSpec& item);

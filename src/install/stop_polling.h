@@ -17,5 +17,5 @@ OSErr GiveProgressTime();
 // Handles one event now, and says whether the run is to stop. A click on Stop has to be confirmed.
 bool MyProgressAbort();
 
-// Whether the progress window or the billboard's needs redrawing.
+// Whether the progress window needs redrawing.
 bool ProgNeedUpdate();

@@ -42,6 +42,7 @@ constexpr int kRiseWithoutBillboard = 120;
 ControlRef gPrimaryProgressBar = nullptr;
 ControlRef gSecondaryProgressBar = nullptr;  // null when the window has no file bar
 FileBar gFileBar = FileBar::kLive;
+int gPatchPercent = 0;
 ControlHilite gCurStopHilite = ControlHilite::kActive;
 int gBillboardBottom = 0;  // of its item, while the area is shown
 
@@ -87,7 +88,8 @@ void DrawProgressBar() {
 void DrawFileProgress() {
   if (!gProgressDialog || !gSecondaryProgressBar) return;
   const bool is_blank = gFileBar == FileBar::kBlank;
-  SetControlValue(gSecondaryProgressBar, is_blank ? 0 : Percent(gFileProgressCurrent, gFileProgressMaximum));
+  SetControlValue(gSecondaryProgressBar,
+                  is_blank ? gPatchPercent : Percent(gFileProgressCurrent, gFileProgressMaximum));
   My_QDFlushPortBuffer();
 }
 
@@ -257,6 +259,11 @@ void Switch2NormalProgress() {
 
 void SetPatchBarProc(FileBar bar) {
   gFileBar = bar;
+  SetPatchBarValue(0);
+}
+
+void SetPatchBarValue(int percent) {
+  gPatchPercent = percent;
   DrawFileProgress();
 }
 

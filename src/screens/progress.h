@@ -70,6 +70,8 @@ void Switch2NormalProgress();
 // A blank file bar stays empty, whatever its counters say.
 enum class FileBar { kBlank, kLive };
 void SetPatchBarProc(FileBar bar);
+// The updater plug-in fills a blank one itself.
+void SetPatchBarValue(int percent);
 
 // Without the billboard, the progress items move to the middle of the window.
 void ShowHideBillboardArea(bool show);

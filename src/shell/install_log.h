@@ -38,3 +38,6 @@ void ResLogCallBack(OSType type, ResID id, std::string_view name, Message label)
 
 // Deletes a file or an empty folder. A folder that holds nothing but the log counts as empty.
 OSErr DeleteTryLog(const FSSpec& item);
+
+// The folder that holds the innermost application bundle at or above `folder`.
+std::optional<FolderID> LocationIsInBundle(FolderID folder);

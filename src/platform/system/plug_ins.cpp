@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 
+#include <bit>
 #include <charconv>
 
 #include "platform/core/handles.h"
@@ -17,6 +18,12 @@ void* ResolveReference(uint32_t reference, size_t* size) {
   return bytes.data();
 }
 
+char* CopyPath(const QnFileSpec* item) {
+  const Result<std::string> path =
+      FSRefMakePath({QnGet16(item->vRefNum), DirID(QnGet32(item->parID)), std::bit_cast<Str63>(item->name)});
+  return path ? strdup(path->c_str()) : nullptr;
+}
+
 void* LoadExecutable(const CFBundle& bundle) {
   const Result<FSSpec> executable = bundle.Executable();
   if (!executable) return nullptr;
@@ -24,6 +31,7 @@ void* LoadExecutable(const CFBundle& bundle) {
   void* library = path ? dlopen(path->c_str(), RTLD_NOW | RTLD_LOCAL) : nullptr;
   if (!library) return nullptr;
   if (auto* resolver = static_cast<QnResolver*>(dlsym(library, "qnResolver"))) *resolver = ResolveReference;
+  if (auto* maker = static_cast<QnPathMaker*>(dlsym(library, "qnPathMaker"))) *maker = CopyPath;
   return library;
 }
 

@@ -1,0 +1,65 @@
+#include "install/action_driver.h"
+
+#include "actions/action_entries.h"
+#include "actions/message_action.h"
+#include "actions/target_chooser.h"
+#include "actions/target_operations.h"
+#include "archive/update_locations.h"
+#include "common/messages.h"
+#include "install/stop_polling.h"
+#include "platform/ui/dialogs.h"
+#include "shell/external_code.h"
+
+namespace {
+
+constexpr OSErr kActionRefused = eofErr;
+
+bool UserLetsItAct(const FileItemRec& entry, FolderID destination) {
+  if (!entry.HasActionFlag(ActionFlag::kInvolveUser)) return !gFileList.empty();
+  if (!entry.HasActionFlag(ActionFlag::kUseChooser)) return IsActionConfirmed(entry.actionText());
+  const bool isFind = entry.actionKind() == ActionKind::kFind;
+  if (isFind && gFileList.size() == 1) return true;
+  return SelectFolderToUpdateDlog(entry, isFind ? TargetChoice::kOne : TargetChoice::kSeveral, destination);
+}
+
+OSErr ActOnGatheredTargets(FileItemRec& entry, int index, FolderID destination) {
+  const std::vector<FSSpec> targets = gFileList;
+  OSErr err = kSkipped;
+  for (const FSSpec& target : targets) {
+    err = DoAction(entry, index, destination, target);
+    if (err != noErr && err != kSkipped) return err;
+  }
+  if (err != noErr) return err;
+  FolderID folder = targets.back().parent();
+  return CheckCodeResource(entry, folder, entry.codeAfterID, CodeMessage::kAfterItem);
+}
+
+EntryResult GatherAndAct(FileItemRec& entry, int index, FolderID destination) {
+  ClearUpdateLocList();
+  const ActionResult gathered = HandleSpecialFile(entry, index, destination, ActionMode::kGather);
+  if (!entry.flags.Has(ItemFlag::kActionRan) || gathered.matchCount == 0 || gAbortErr != noErr) {
+    return {gathered.error, gathered.goTo};
+  }
+  const OSErr err =
+      UserLetsItAct(entry, destination) ? ActOnGatheredTargets(entry, index, destination) : kActionRefused;
+  return {entry.HasActionFlag(ActionFlag::kReportFailure) ? err : noErr};
+}
+
+EntryResult Act(FileItemRec& entry, int index, FolderID destination) {
+  if (entry.HasActionFlag(ActionFlag::kGatherFirst)) return GatherAndAct(entry, index, destination);
+  const ActionResult result = HandleSpecialFile(entry, index, destination, ActionMode::kAct);
+  return {result.error, result.goTo};
+}
+
+}  // namespace
+
+EntryResult ProcessActionItem(FileItemRec& entry, int index, FolderID destination) {
+  const EntryResult result = Act(entry, index, destination);
+  ClearUpdateLocList();
+  // The run's failure dialog names what was not found.
+  if (result.error == kActionRefused || result.error == nsvErr) {
+    ParamText(GetMessage(msg::kErrorNotFound).str() + ":", entry.name);
+  }
+  if (result.error == noErr && MyProgressAbort()) return {kUserStopped};
+  return result;
+}

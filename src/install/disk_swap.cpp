@@ -1,0 +1,157 @@
+#include "install/disk_swap.h"
+
+#include "common/alerts.h"
+#include "common/dialog_runner.h"
+#include "common/dialog_utils.h"
+#include "common/file_layer.h"
+#include "common/paths.h"
+#include "common/strings.h"
+#include "install/segments.h"
+#include "install/stop_polling.h"
+#include "platform/core/text_utils.h"
+#include "platform/files/names.h"
+#include "platform/files/volumes.h"
+#include "platform/ui/choosers.h"
+#include "screens/destination.h"
+#include "screens/progress.h"
+#include "shell/event_suite.h"
+#include "shell/install_log.h"
+
+namespace {
+
+constexpr ResID kInsertDiskDialog = 1030;
+constexpr int kDiskNameItem = 3;
+constexpr std::string_view kArchiveInBundle = "Contents/InstallerData/Installer.data";
+
+bool IsNamedLike(std::string_view name, const DiskRec& disk) {
+  return EqualString(name, disk.diskName, TextMatch::kIgnoreCaseAndMarks);
+}
+
+// fnfErr for any other file. Where it is the segment, its folder becomes the source folder.
+Result<RefNum> OpenIfWanted(const FSSpec& file, FolderID folder, const WantedSegment& wanted) {
+  const Result<RefNum> opened = OpenFile(file, fsRdPerm, Fork::kData);
+  if (!opened) return opened;
+  ScopedFork fork(*opened);
+  SegmentHeader header;
+  if (ReadData(fork, 0, MutableBytesOf(header)).error != noErr || header.tag != kSegmentTag ||
+      header.segmentNumber != wanted.number || header.archiveID != wanted.archiveID) {
+    return Failure(fnfErr);
+  }
+  gVolume = folder.vRefNum;
+  gSourceDirID = folder.dirID;
+  return fork.Release();
+}
+
+// The first segment lies inside the installer's bundle.
+Result<FSSpec> CandidateFile(FolderID folder, const FolderEntry& entry, const WantedSegment& wanted) {
+  const FSSpec item = ItemIn(folder, entry.name);
+  if (!entry.isFolder) return item;
+  const Result<FolderID> bundle = wanted.number == 1 ? FSpGetDirectoryID(item) : Failure(fnfErr);
+  return bundle ? FindRelativeItem(*bundle, kArchiveInBundle) : bundle.failure();
+}
+
+Result<RefNum> DiskHasSegment(FolderID folder, const WantedSegment& wanted) {
+  for (const FolderEntry& entry : ListFolder(folder).value_or({})) {
+    const Result<FSSpec> file = CandidateFile(folder, entry, wanted);
+    if (const Result<RefNum> fork = file ? OpenIfWanted(*file, folder, wanted) : file.failure()) return fork;
+  }
+  return Failure(fnfErr);
+}
+
+Result<RefNum> SearchMountedDisks(const WantedSegment& wanted) {
+  for (const VRefNum volume : MountedVolumes()) {
+    const Result<VolumeInfo> info = PBHGetVInfoSync(volume);
+    if (!info || !IsNamedLike(info->name, *wanted.disk)) continue;
+    if (const Result<RefNum> fork = DiskHasSegment(info->root(), wanted)) {
+      WriteLogFile2(msg::kLogDisk, info->name);
+      return fork;
+    }
+  }
+  return Failure(fnfErr);
+}
+
+// For disks that were copied into folders, side by side and each named after its disk.
+Result<RefNum> SearchBeside(FolderID folder, const WantedSegment& wanted) {
+  const Result<CatInfo> info = PBGetCatInfoSync(folder);
+  if (!info || !wanted.previousDisk || !IsNamedLike(info->spec.name, *wanted.previousDisk))
+    return Failure(fnfErr);
+  for (const FolderEntry& entry : ListFolder(info->spec.parent()).value_or({})) {
+    if (!entry.isFolder || !IsNamedLike(entry.name, *wanted.disk)) continue;
+    const Result<FolderID> sibling = FSpGetDirectoryID(ItemIn(info->spec.parent(), entry.name));
+    if (const Result<RefNum> fork = sibling ? DiskHasSegment(*sibling, wanted) : sibling.failure())
+      return fork;
+  }
+  return Failure(fnfErr);
+}
+
+Result<RefNum> SearchUpForParentBNDLFolder(FolderID folder, const WantedSegment& wanted) {
+  const std::optional<FolderID> holder = LocationIsInBundle(folder);
+  return holder ? SearchBeside(*holder, wanted) : Failure(fnfErr);
+}
+
+Result<RefNum> SearchNearSource(const WantedSegment& wanted) {
+  if (GetIsFloppy(gVolume)) return Failure(fnfErr);
+  const FolderID source = {gVolume, gSourceDirID};
+  if (const Result<RefNum> fork = DiskHasSegment(source, wanted)) return fork;
+  if (const Result<RefNum> fork = SearchBeside(source, wanted)) return fork;
+  return SearchUpForParentBNDLFolder(source, wanted);
+}
+
+void MakeRoomForDisk(const DiskRec& disk) {
+  for (const VRefNum volume : MountedVolumes()) {
+    // A disk that can be written to is not in the drive that a CD needs.
+    const bool isCD = PBHGetVInfoSync(volume).value_or({}).isLocked;
+    if (volume == gVolume || (isCD && disk.diskKind == kCDROMDisk)) EjectDisk(volume);
+  }
+}
+
+Result<RefNum> WaitForDisk(const WantedSegment& wanted) {
+  const PortKeeper port;
+  DialogRef dialog = SetupDialog(kInsertDiskDialog);
+  if (dialog) SetDIText(dialog, kDiskNameItem, wanted.disk->diskName);
+  DialogRunner runner(dialog, {.cancelItem = kStdCancelItemIndex});
+  while (runner.Poll() != kStdCancelItemIndex && !gReceivedAbortEvent) {
+    const VRefNum inserted = std::exchange(gNewVol, 0);
+    if (inserted == 0) continue;
+    if (const Result<RefNum> fork = SearchMountedDisks(wanted)) return fork;
+    EjectDisk(inserted);
+  }
+  return Failure(kUserStopped);
+}
+
+}  // namespace
+
+Result<RefNum> SwapDisk(const WantedSegment& wanted) {
+  gNewVol = 0;  // before the search, so that no disk can arrive unnoticed
+  if (const Result<RefNum> fork = SearchMountedDisks(wanted)) return fork;
+  if (const Result<RefNum> fork = SearchNearSource(wanted)) return fork;
+  MakeRoomForDisk(*wanted.disk);
+  const Result<RefNum> fork = WaitForDisk(wanted);
+  ForceProgressUpdate();
+  return fork;
+}
+
+Result<RefNum> AskForSegment(const WantedSegment& wanted) {
+  if (GetIsFloppy(gVolume)) EjectDisk(gVolume);
+  const std::string number = NumToString(wanted.number);
+  while (true) {
+    const std::optional<FSSpec> file =
+        NavChooseFile({.message = MyParamText(GetMessage(msg::kPromptSegment), {number})});
+    if (!file) {
+      if (VerifyAbort()) return Failure(kUserStopped);
+      continue;
+    }
+    const Result<RefNum> fork = OpenIfWanted(*file, file->parent(), wanted);
+    if (fork) return fork;
+    if (fork.error() != fnfErr) {
+      GenericTellUser(msg::kCannotOpenSegment, fork.error());
+      return fork;
+    }
+    ParamText(number);
+    GenericTellUser(msg::kWrongSegment);
+  }
+}
+
+void EjectDisk(VRefNum volume) {
+  if (volume != gReply.vRefNum && DrvIsEjectable(volume)) UnmountVolume(volume);
+}

@@ -1,0 +1,160 @@
+#include "install/file_installer.h"
+
+#include "archive/catalog.h"
+#include "archive/selection.h"
+#include "common/alerts.h"
+#include "common/file_layer.h"
+#include "common/paths.h"
+#include "install/desktop_icons.h"
+#include "install/destination_folders.h"
+#include "install/long_names.h"
+#include "install/merge_files.h"
+#include "install/permissions.h"
+#include "install/progress_accounting.h"
+#include "install/replace_rules.h"
+#include "install/rollback.h"
+#include "install/run_flags.h"
+#include "install/shadow_files.h"
+#include "install/stop_polling.h"
+#include "platform/core/byte_stream.h"
+#include "platform/core/clock.h"
+#include "platform/core/text_utils.h"
+#include "screens/progress.h"
+#include "shell/event_suite.h"
+#include "shell/external_code.h"
+#include "shell/install_log.h"
+
+namespace {
+
+OSErr ReportCreationError(OSErr err) { return GenericReadUser(msg::kCannotCreateFile, err); }
+
+Result<FSSpec> CreateTemporaryFile(VRefNum volume) {
+  static Ticks number = TickCount();
+  const Result<FolderID> folder = GetTemporaryFolder(volume);
+  if (!folder) return folder.failure();
+  while (true) {
+    const FSSpec file = ItemIn(*folder, NumToString(number++));
+    const OSErr err = CreateFile(file);
+    if (err == noErr) return file;
+    if (err != dupFNErr) return Failure(err);
+  }
+}
+
+// The file is only a means of changing another, so it takes no place in the destination.
+bool IsUsedUp(const FileItemRec& item) { return FileIsUpdateFile(item) || IsMergedIntoFile(item); }
+
+OSErr MakeRoom(const FSSpec& place, FileItemRec& item) {
+  const Result<FolderID> folder = FSpGetDirectoryID(place);
+  if (folder) return FileFolderReplace(item, place, ItemKind::kFile);
+  return folder.error() == dirNFErr ? ReplaceFile(place, item, item.replaceFlags) : folder.error();
+}
+
+// Most names are free, so the file is created first and questions are asked afterwards.
+Result<FSSpec> CreateInPlace(FolderID folder, FileItemRec& item) {
+  const Result<FSSpec> place = EntryItemIn(folder, item);
+  if (!place) return place;
+  item.name = place->name.view();
+  if (OSErr err = CheckReplaceExists(*place, item)) return Failure(err);
+
+  OSErr err = CreateFile(*place);
+  if (err == dupFNErr && (err = MakeRoom(*place, item)) == noErr) err = CreateFile(*place);
+  return err == noErr ? place : Failure(err);
+}
+
+OSErr MyCreateFile(FileJob& job) {
+  CreateLogFile({job.folder.vRefNum, fsRtDirID});
+  if (!KeepsFinderPosition(job.item)) job.item.finderFlags &= ~kHasBeenInited;  // the Finder is to place it
+  const Result<FSSpec> file =
+      IsUsedUp(job.item) ? CreateTemporaryFile(job.folder.vRefNum) : CreateInPlace(job.folder, job.item);
+  if (!file) return ReportCreationError(file.error());
+  job.file = *file;
+  RecordCreatedItem(*file);
+  return noErr;
+}
+
+// The old item is aside while the new one is filled, and comes back if that does not succeed.
+OSErr CreateAndFill(FileJob& job, ContentSource& source, WantedForks wanted) {
+  JournalRange steps = {.begin = JournalEnd()};
+  OSErr err = MyCreateFile(job);
+  steps.end = JournalEnd();  // a change of disk in mid-file records the steps of other entries
+  if (err == noErr) err = source.Fill(job.file, wanted);
+  if (err == noErr) return noErr;
+  const OSErr undone = UndoSteps(steps);
+  return err == kSkipped && undone != noErr ? ReportCreationError(undone) : err;
+}
+
+bool IsRestartItem(const FileItemRec& item, VRefNum volume) {
+  return !gIsSubInstaller && item.HasOption(FileOption::kRestartItem) && volume == GetBootDriveVRefNum();
+}
+
+OSErr ApplyAttributes(FileItemRec& item, const FSSpec& file) {
+  if (OSErr err = SetFileAttributes(file, RecordFrom<FInfo>(item.finderInfoBytes()),
+                                    {item.creationDate, item.modificationDate})) {
+    return err;
+  }
+  if (item.finderFlags & kHasBeenInited) AddIcons2DeskTop2(item, file);
+  SetInstalledFileUnixPrivs(file, item);
+  if (item.locationKind == LocationKind::kMerge) {
+    if (OSErr err = FixMergeFiles(item, file)) return err;
+  }
+  if (item.HasOption(FileOption::kLock)) HSetFLock(file);
+  return noErr;
+}
+
+OSErr FinishFile(FileJob& job) {
+  FileItemRec& item = job.item;
+  item.flags.Set(ItemFlag::kInstalled);
+  item.SetInstalledFolder(job.folder);
+  if (IsRestartItem(item, job.folder.vRefNum)) gInstalledRestartItem = true;
+  if (OSErr err = ApplyAttributes(item, job.file)) {
+    return GenericReadUser(msg::kCannotInstallFile, err, NameOnDisk(item));
+  }
+  FolderID folder = FileIsUpdateFile(item) ? job.file.parent() : job.folder;
+  return CheckCodeResource(item, folder, item.codeAfterID, CodeMessage::kAfterItem);
+}
+
+OSErr PlaceFile(FileJob& job, ContentSource& source) {
+  FileItemRec& item = job.item;
+  if (item.locationKind != LocationKind::kInstallFolder) {
+    if (OSErr err = GetExtractDirID(job.index, job.folder)) return err;
+  }
+  if (OSErr err = CheckCodeResource(item, job.folder, item.codeBeforeID, CodeMessage::kBeforeItem))
+    return err;
+  if (gPBExtern.SkipsItem()) return kSkipped;
+  const WantedForks wanted = {.data = gPBExtern.forkMask != ForkMask::kResourceOnly,
+                              .resource = gPBExtern.forkMask != ForkMask::kDataOnly};
+  SetProgName2(item);
+
+  if (OSErr err = source.Locate()) return err;
+  if (OSErr err = CreateAndFill(job, source, wanted)) return err;
+  return FinishFile(job);
+}
+
+OSErr MakeShadowFile(FileJob& job, ContentSource& source) {
+  if (OSErr err = source.Locate()) return err;
+  const Result<FSSpec> file = CreateTemporaryFile(job.folder.vRefNum);
+  if (!file) return ReportCreationError(file.error());
+  // It is listed first, so that it is deleted however the filling ends.
+  AddFSSpec2ShadowHdl(job.item.uniqueID, *file);
+  const OSErr err = source.Fill(*file, {});
+  if (err != noErr) GiveUpShadowFile(job.item.uniqueID);
+  return err;
+}
+
+}  // namespace
+
+OSErr InstallFile(FileJob& job, ContentSource& source) {
+  if (job.asShadow) return MakeShadowFile(job, source);
+  const OSErr err = PlaceFile(job, source);
+  if (err == kSkipped) Add2Progress(job.item.forkBytes());
+  CountFileDone();
+  return err == noErr && MyProgressAbort() ? kUserStopped : err;
+}
+
+OSErr GenericReadUser(Message message, OSErr error, std::string_view name) {
+  if (error == noErr || error == kSkipped || error == kUserStopped || gReceivedAbortEvent) return error;
+  if (error == dskFulErr && !name.empty()) message = msg::kDiskFullWhileWriting;
+  ParamText(name);
+  GenericTellUser(error == ioErr ? msg::kDiskError : message, error);
+  return error;
+}

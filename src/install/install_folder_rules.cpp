@@ -1,0 +1,74 @@
+#include "install/install_folder_rules.h"
+
+#include <algorithm>
+
+#include "archive/catalog.h"
+#include "common/resource_files.h"
+#include "common/unicode_text.h"
+#include "install/file_installer.h"
+#include "install/folder_creation.h"
+#include "install/long_names.h"
+#include "install/run_flags.h"
+#include "platform/core/text_utils.h"
+#include "platform/files/catalog.h"
+#include "platform/files/names.h"
+#include "screens/destination.h"
+#include "screens/install_folder.h"
+#include "shell/install_log.h"
+
+namespace {
+
+constexpr uint32_t kMagicFolderMode = 0777;
+
+bool HasMagicFolder() {
+  return !gInstallFolderName.empty() && gInstallFolderName.size() <= Str31::capacity() &&
+         MyGet1Resource("STR#"_os, msg::kInstallFolderName.list);
+}
+
+Result<FSSpec> MagicFolderIn(FolderID parent) {
+  return UnicodeItemIn(parent, MyCFStringCreateWithBytes(gInstallFolderName));
+}
+
+// The destination's own place, when it is named like that item.
+std::optional<FSSpec> DestinationNamedLike(const Result<FSSpec>& item) {
+  const Result<CatInfo> destination = PBGetCatInfoSync(ChosenDestination());
+  if (!item || !destination || !EqualString(destination->spec.name, item->name, TextMatch::kIgnoreCase)) {
+    return std::nullopt;
+  }
+  return destination->spec;
+}
+
+}  // namespace
+
+OSErr CheckMagicFolder() {
+  if (!HasMagicFolder()) return noErr;
+  const Result<FSSpec> place = MagicFolderIn(ChosenDestination());
+  if (!place) return GenericReadUser(msg::kCannotCreateFolder, place.error());
+  if (DestinationNamedLike(place)) return noErr;
+
+  FileItemRec entry = {.name = place->name.view(),
+                       .isFolder = kFolderMark,
+                       .friendlyIndex = kNoFriendlyName,
+                       .unixMode = kMagicFolderMode << kPermissionsShift};
+  const Result<FoundFolder> folder = CreateDirectoryErr(entry, ChosenDestination());
+  if (!folder) return GenericReadUser(msg::kCannotCreateFolder, folder.error());
+  gDirID = folder->id.dirID;
+  gPositionRootItems = !folder->existed;
+  return noErr;
+}
+
+void DeleteMagicFolder(FolderID parent) {
+  if (!HasMagicFolder()) return;
+  const Result<FSSpec> folder = MagicFolderIn(parent);
+  if (folder && DeleteTryLog(*folder) == noErr) WriteLogFile2(msg::kLogRemoved, gInstallFolderName);
+}
+
+void CheckForDupeFolder() {
+  const auto top = std::ranges::find_if(gfFiles, [](const FileItemRec& item) {
+    return item.IsFolder() && item.depth == 0 && item.locationKind == LocationKind::kInstallFolder;
+  });
+  if (top == gfFiles.end() || gDirID == fsRtDirID) return;
+  if (const std::optional<FSSpec> place = DestinationNamedLike(CatalogItemIn(ChosenDestination(), *top))) {
+    gDirID = place->parID;
+  }
+}

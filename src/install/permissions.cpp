@@ -1,0 +1,65 @@
+#include "install/permissions.h"
+
+#include "archive/file_item.h"
+#include "platform/files/catalog.h"
+#include "platform/system/users.h"
+#include "shell/settings.h"
+
+namespace {
+
+constexpr uint16_t kDefaultMode = 0775;
+
+// The low half of an entry's `unixOwner`. Anything in the high half asks for the group alone to be changed.
+enum class GroupCode : uint16_t { kCurrent = 0, kWheel, kStaff, kAdmin };
+
+std::optional<uint32_t> GroupOf(GroupCode code) {
+  switch (code) {
+    case GroupCode::kWheel: return HostGroupID(kWheelGroup);
+    case GroupCode::kStaff: return HostGroupID(kStaffGroup);
+    case GroupCode::kAdmin: return HostGroupID(kAdminGroup);
+    default: return GetGroupID();
+  }
+}
+
+void SetOwnerToUser(const FSSpec& item, uint32_t ownerValue) {
+  const bool privileged = gInstallType.RunsPrivileged();
+  const bool keepsOwner = privileged && HighHalf(ownerValue) != 0;
+  const auto group = GroupCode(LowHalf(ownerValue));
+  if (privileged ? keepsOwner && group == GroupCode::kCurrent : ownerValue == 0) return;
+  FSSetOwner(item, keepsOwner ? std::nullopt : std::optional(GetUserID()), GroupOf(group));
+}
+
+void AddToMode(const FSSpec& item, uint16_t bits) {
+  const Result<FSPermissionInfo> present = FSGetPermissions(item);
+  if (present && (present->mode & bits) != bits) FSSetMode(item, present->mode | bits);
+}
+
+void SetInstalledUnixPrivs(const FSSpec& spec, const FileItemRec& item, uint16_t typeBits) {
+  if (item.permissions() != 0) {
+    FSSetMode(spec, typeBits | item.permissions());
+  } else {
+    AddToMode(spec, typeBits | kDefaultMode);
+  }
+  SetOwnerToUser(spec, item.unixOwner);
+}
+
+}  // namespace
+
+void SetInstalledFileUnixPrivs(const FSSpec& file, const FileItemRec& item) {
+  const bool isLink =
+      item.IsSymbolicLink() || (item.fileType == kSymLinkFileType && item.fileCreator == kSymLinkCreator);
+  SetInstalledUnixPrivs(file, item, isLink ? kModeSymbolicLink : 0);
+}
+
+void SetInstalledFolderUnixPrivs(const FSSpec& folder, const FileItemRec& item) {
+  SetInstalledUnixPrivs(folder, item, 0);
+}
+
+void SetUnixPrivs(const FSSpec& item, uint16_t mode) {
+  AddToMode(item, mode);
+  SetOwnerToUser(item, 0);
+}
+
+void SetOwnerToRoot(const FSSpec& item) {
+  if (gInstallType.RunsPrivileged()) FSSetOwner(item, 0, 0);
+}

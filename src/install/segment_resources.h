@@ -1,0 +1,9 @@
+// A segment may be an application of another archive, whose own resources then serve the entries on its disk.
+#pragma once
+
+#include "platform/files/file_spec.h"
+
+// Opens and localises the resources of the file that has this fork, if it is an application.
+void OpenSubResFile(RefNum segment);
+// The installer's own resources serve again.
+void CloseSubResFile();

@@ -1,0 +1,177 @@
+#include "install/segments.h"
+
+#include <algorithm>
+
+#include "archive/catalog.h"
+#include "common/dialog_utils.h"
+#include "common/file_layer.h"
+#include "install/catalog_walk.h"
+#include "install/disk_swap.h"
+#include "install/file_installer.h"
+#include "install/segment_resources.h"
+#include "screens/billboard_display.h"
+#include "screens/billboards.h"
+#include "screens/progress.h"
+#include "shell/multi_cd.h"
+#include "shell/privileges.h"
+
+VRefNum gOrigVRefNum = 0;
+DirID gOrigDirID = 0;
+VRefNum gVolume = 0;
+DirID gSourceDirID = 0;
+int gSegmentNumber = 1;
+bool gIsCD = false;
+OSErr gErr = noErr;
+
+namespace {
+
+constexpr int kReadAttempts = 4;  // a scratched disk may give the data after all
+
+struct OpenSegment {
+  int number = 0;
+  RefNum fork = 0;
+  uint64_t position = 0;
+  uint64_t end = 0;  // of the files' data
+};
+OpenSegment gSegment;
+uint32_t gSeg1UniqueID = 0;
+
+bool FirstSegmentIsOpen() { return gSeg1RefNum > 0; }
+
+void SetupSourceDirID() {
+  gVolume = gOrigVRefNum;
+  gSourceDirID = gOrigDirID;
+  if (gInstallerWasOnCD) return;
+  if (const Result<FSSpec> bundle = GetBundleFSSpec()) gSourceDirID = bundle->parID;
+}
+
+// The first segment has to be closed only where its disk may have to be ejected.
+void CloseSegment() {
+  if (gSegment.fork != 0 && (gSegment.number != 1 || gInstallerWasOnCD)) {
+    CloseFile(gSegment.fork);
+    if (gSegment.number == 1) gSeg1RefNum = 0;
+  }
+  gSegment.fork = 0;
+  CloseSubResFile();
+}
+
+WantedSegment CurrentlyWanted() {
+  WantedSegment wanted = {.number = gSegmentNumber, .archiveID = gSeg1UniqueID};
+  if (gSegment.number >= 1 && gSegment.number <= gArcnDisks) {
+    wanted.previousDisk = &gArcDiskHdl[gSegment.number - 1];
+  }
+  if (gSegmentNumber > gArcnDisks) return wanted;
+  wanted.disk = &gArcDiskHdl[gSegmentNumber - 1];
+  if (gSegmentNumber > 1) {
+    wanted.number = static_cast<int>(wanted.disk->segmentNumber);
+    wanted.archiveID = wanted.disk->archiveID;
+  }
+  return wanted;
+}
+
+Result<RefNum> FindSegment() {
+  if (gSegmentNumber == 1) {
+    SetupSourceDirID();
+    if (FirstSegmentIsOpen()) return gSeg1RefNum;
+  }
+  const WantedSegment wanted = CurrentlyWanted();
+  return wanted.disk ? SwapDisk(wanted) : AskForSegment(wanted);
+}
+
+OSErr ReadSegmentHeader() {
+  SegmentHeader header;
+  if (OSErr err = ReadData(gSegment.fork, 0, MutableBytesOf(header)).error) return err;
+  const Result<uint64_t> end = gSegment.number == 1 ? header.catalogOffset.value() : GetEOF(gSegment.fork);
+  if (!end) return end.error();
+  gSegment.position = sizeof header;
+  gSegment.end = std::max<uint64_t>(*end, sizeof header);
+  if (gSegment.number == 1) {
+    gSeg1UniqueID = header.archiveID;
+  } else if (header.archiveID != gSeg1UniqueID) {
+    OpenSubResFile(gSegment.fork);
+  }
+  return noErr;
+}
+
+OSErr OpenSegmentOfTurn() {
+  CloseSegment();
+  gIsCD = gSegmentNumber > 1 && gSegmentNumber <= gArcnDisks &&
+          gArcDiskHdl[gSegmentNumber - 1].diskKind == kCDROMDisk;
+  const Result<RefNum> fork = FindSegment();
+  if (!fork) return fork.error();
+  gSegment = {.number = gSegmentNumber, .fork = *fork};
+  if (gSegmentNumber == 1) gSeg1RefNum = *fork;
+  return GenericReadUser(msg::kCannotReadSegmentHeader, ReadSegmentHeader());
+}
+
+void ShowBillboardOfDisk() {
+  if (gBBHdrRec.mode != BillboardMode::kPerDisk || gSegmentNumber > gArcnDisks || !BillboardsAreWanted())
+    return;
+  const uint32_t billboard = gArcDiskHdl[gSegmentNumber - 1].billboardPict;
+  gScaleBBPic = ScaleDiskPic(billboard);
+  SetProgressPict(billboard);
+}
+
+OSErr ReportReadError(OSErr err) { return gErr = GenericReadUser(msg::kCannotReadSegment, err); }
+
+// The disks on the way are asked for only if they hold plain copies that are wanted.
+OSErr OpenNextSegment(int segment) {
+  if (segment < 1 || segment > gTotalSegments) return ReportReadError(eofErr);
+  if (OSErr err = InstallUnCompFiles(DiskState::kOpen)) return err;
+  if (OSErr err = InstallUnCompFilesUpTo(segment - 1)) return err;
+  gSegmentNumber = segment;
+  return OpenCurrentSegment();
+}
+
+OSErr ReadFromSegment(MutableByteSpan buffer) {
+  OSErr err = ioErr;
+  for (int attempt = 0; attempt < kReadAttempts && err == ioErr; ++attempt) {
+    err = ReadData(gSegment.fork, gSegment.position, buffer).error;
+  }
+  gSegment.position += buffer.size();
+  return ReportReadError(err);
+}
+
+}  // namespace
+
+OSErr OpenFirstSegment() {
+  gErr = noErr;
+  gSegmentNumber = 1;
+  gSegment = {};
+  return OpenSegmentOfTurn();
+}
+
+void CloseSegments() {
+  CloseSubResFile();
+  if (gSegment.fork == 0 || gSegment.number == 1) return;
+  const Result<VRefNum> volume = GetVRefNum(gSegment.fork);
+  CloseSegment();
+  if (volume) EjectDisk(*volume);
+}
+
+OSErr OpenCurrentSegment() {
+  gErr = OpenSegmentOfTurn();
+  if (gErr != noErr) return gErr;
+  SetArrowCursor();
+  ShowBillboardOfDisk();
+  ForceProgressUpdate();
+  return noErr;
+}
+
+OSErr SeekInArchive(int segment, uint32_t offset) {
+  if (segment != gSegmentNumber) {
+    if (OSErr err = OpenNextSegment(segment)) return err;
+  }
+  if (offset > gSegment.end) return ReportReadError(eofErr);
+  gSegment.position = offset;
+  return noErr;
+}
+
+OSErr FillBuffer(MutableByteSpan buffer) {
+  while (gErr == noErr && !buffer.empty()) {
+    const size_t count = std::min<uint64_t>(buffer.size(), gSegment.end - gSegment.position);
+    gErr = count != 0 ? ReadFromSegment(buffer.first(count)) : OpenNextSegment(gSegmentNumber + 1);
+    buffer = buffer.subspan(count);
+  }
+  return gErr;
+}

@@ -1,0 +1,123 @@
+#include "install/shadow_files.h"
+
+#include <algorithm>
+#include <map>
+
+#include "archive/catalog.h"
+#include "archive/selection.h"
+#include "common/file_layer.h"
+#include "common/paths.h"
+#include "common/results.h"
+#include "install/fork_copy.h"
+#include "install/long_names.h"
+#include "install/rollback.h"
+#include "install/run_flags.h"
+#include "screens/progress.h"
+#include "shell/settings.h"
+
+namespace {
+
+std::map<uint16_t, std::optional<FSSpec>> gShadowHdl;  // nothing: it was given up
+
+bool IsWanted(const FileItemRec& item) {
+  return gEasyInstall ? FileSatisfiesEasyCriteria(item) : FileSatisfiesCustomCriteria(item);
+}
+
+// A plain copy that is missing from its disk has left no shadow file.
+bool MayBeMissing(uint16_t sourceID) {
+  const int source = UniqueID2Index(sourceID);
+  return source >= 0 && gfFiles[source].diskNumber != 0 && CheckPrefBit(PrefBit::kSkipMissingSources);
+}
+
+class ShadowSource : public ContentSource {
+ public:
+  explicit ShadowSource(const FileItemRec& item) : item_(item) {}
+
+  OSErr Locate() override {
+    const uint16_t id =
+        item_.shadowFlags.Has(ShadowFlag::kLinked) ? item_.shadowSourceID() : item_.uniqueID.value();
+    const auto listed = gShadowHdl.find(id);
+    if (listed == gShadowHdl.end()) return MayBeMissing(id) ? kSkipped : Report(fnfErr);
+    if (!listed->second) return kSkipped;
+    const Result<CatInfo> info = GetCatalogNameInfo(*listed->second);
+    if (info) shadow_ = *info;
+    return Report(info.error());
+  }
+
+  OSErr Fill(const FSSpec& file, WantedForks wanted) override {
+    const OSErr err = MyFSpFileCopy(shadow_.spec, file, wanted.data ? shadow_.dataLength : 0,
+                                    wanted.resource ? shadow_.rsrcLength : 0);
+    if (err == noErr) Add2Progress(item_.forkBytes());
+    return Report(err);
+  }
+
+ private:
+  OSErr Report(OSErr err) const { return GenericReadUser(msg::kCannotInstallFile, err, NameOnDisk(item_)); }
+
+  const FileItemRec& item_;
+  CatInfo shadow_;
+};
+
+}  // namespace
+
+bool NeedToExtractCaster(int index) {
+  const FileItemRec& source = gfFiles[index];
+  if (!source.IsFile() || !source.shadowFlags.Has(ShadowFlag::kShadow)) return false;
+  const auto isWantedCopy = [&](const FileItemRec& item) {
+    return item.shadowFlags.Has(ShadowFlag::kLinked) && item.crc == source.uniqueID && IsWanted(item);
+  };
+  return IsWanted(source) || FileInShadowFolderList(source.uniqueID) ||
+         std::ranges::any_of(gfFiles, isWantedCopy);
+}
+
+void AddFSSpec2ShadowHdl(uint16_t sourceID, const FSSpec& file) { gShadowHdl[sourceID] = file; }
+
+void GiveUpShadowFile(uint16_t sourceID) {
+  if (const std::optional<FSSpec> file = std::exchange(gShadowHdl[sourceID], std::nullopt))
+    DiscardItem(*file);
+}
+
+bool FindShadowFile(uint16_t sourceID) { return gShadowHdl.contains(sourceID); }
+
+void KillShadowFilesHandle() {
+  for (const auto& [id, file] : std::exchange(gShadowHdl, {})) {
+    if (file) DiscardItem(*file);
+  }
+}
+
+bool ComesFromShadowFile(const FileJob& job) {
+  return job.item.shadowFlags.Has(ShadowFlag::kLinked) ||
+         (job.item.shadowFlags.Has(ShadowFlag::kShadow) && !job.asShadow);
+}
+
+OSErr InstallFromShadowFile(FileJob& job) {
+  ShadowSource source(job.item);
+  return InstallFile(job, source);
+}
+
+ShadowFolderMarks::ShadowFolderMarks() {
+  for (int index = 0; index < gnFiles; ++index) {
+    FileItemRec& item = gfFiles[index];
+    if (!item.shadowFlags.Has(ShadowFlag::kInShadowFolder)) continue;
+    if (!item.shadowFlags.Has(ShadowFlag::kShadow)) marked_.push_back(index);
+    item.shadowFlags.Set(ShadowFlag::kShadow);
+    gShadowFolderList.push_back(item.uniqueID);
+  }
+}
+
+ShadowFolderMarks::~ShadowFolderMarks() {
+  for (const int index : marked_) gfFiles[index].shadowFlags.Clear(ShadowFlag::kShadow);
+  gShadowFolderList.clear();
+}
+
+ShadowFolderStandIn::ShadowFolderStandIn(int index, FolderID place)
+    : folder_(gfFiles[index], FileItemRec(gfFiles[index])) {
+  gfFiles[index].SetInstalledFolder(place);
+  gfFiles[index].flags.Set(ItemFlag::kCreated);
+  gfFiles[index].pathResolved = true;
+  for (int inside = index + 1, end = EndOfContents(index); inside < end; ++inside) {
+    FileItemRec& item = gfFiles[inside];
+    if (!item.IsAction()) item.ForgetInstallation();
+    if (item.IsFolder()) item.SetFolderIsNew(true);
+  }
+}

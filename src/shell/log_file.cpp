@@ -1,0 +1,154 @@
+#include "shell/log_file.h"
+
+#include "archive/catalog.h"
+#include "common/file_layer.h"
+#include "common/paths.h"
+#include "common/unicode_text.h"
+#include "install/directory_copy.h"
+#include "install/permissions.h"
+#include "install/rollback.h"
+#include "install/run_flags.h"
+#include "platform/core/text_utils.h"
+#include "platform/files/names.h"
+#include "screens/destination.h"
+#include "shell/install_log.h"
+#include "shell/privileges.h"
+#include "shell/settings.h"
+
+namespace {
+
+constexpr OSType kInstallerLogsFolderType = "ilgf"_os;
+constexpr uint16_t kLogMode = 0644;
+constexpr size_t kMarkSize = sizeof(char16_t);
+
+Result<FSSpec> NamedLogIn(FolderID folder, std::string_view name) {
+  if (name.empty()) return Failure(bdNamErr);
+  return UnicodeItemIn(folder, MyCFStringCreateWithBytes(name));
+}
+
+// "Log" gives "Log.1", and that "Log.2". An extension is not a number, and stays.
+std::string AutoSuffixName(const std::string& name) {
+  const size_t dot = name.find_last_not_of("0123456789");
+  if (dot == std::string::npos || name[dot] != '.') return name + ".1";
+  return name.substr(0, dot + 1) + NumToString(int64_t{StringToNum(name.substr(dot + 1))} + 1);
+}
+
+bool IsPlainFile(const FSSpec& item) {
+  const Result<CatInfo> info = GetCatalogNameInfo(item);
+  return info && !info->isFolder && !info->IsSymbolicLink();
+}
+
+// The place for a log in the folder. Only when the settings append is anything there afterwards.
+Result<FSSpec> MakeRoomIn(FolderID folder) {
+  std::string name = gInstallType.logFileName.str();
+  Result<FSSpec> place = NamedLogIn(folder, name);
+  if (place && gInstallType.logExistsMode == LogExistsMode::kReplace) DiscardItem(*place);
+  while (place && ItemExists(*place)) {
+    if (gInstallType.logExistsMode == LogExistsMode::kAppend && IsPlainFile(*place)) break;
+    name = AutoSuffixName(name);
+    place = NamedLogIn(folder, name);
+  }
+  return place;
+}
+
+OSErr CreateNewLogFile(const FSSpec& file) {
+  const OSErr err =
+      CreateFile(file, {.fdType = gLogType, .fdCreator = gLogCreator, .fdLocation = kKeepLocation});
+  if (err == noErr) SetUnixPrivs(file, kLogMode);
+  return err;
+}
+
+// The length is even, so that what follows is whole characters whatever happened to the old log.
+Result<LogFile> OpenAtEnd(const FSSpec& file) {
+  const Result<RefNum> opened = OpenFile(file, fsRdWrPerm, Fork::kData);
+  if (!opened) return opened.failure();
+  ScopedFork fork(*opened);
+  const Result<uint64_t> length = GetEOF(fork);
+  if (!length) return length.failure();
+  const uint64_t end = *length - *length % sizeof(char16_t);
+  if (OSErr err = SetFPos(fork, end)) return Failure(err);
+  return LogFile{.spec = file, .fork = fork.Release(), .oldLength = end};
+}
+
+Result<LogFile> OpenIn(FolderID folder) {
+  const Result<FSSpec> file = MakeRoomIn(folder);
+  if (!file) return file.failure();
+  if (ItemExists(*file)) return OpenAtEnd(*file);
+  if (OSErr err = CreateNewLogFile(*file)) return Failure(err);
+  Result<LogFile> log = OpenAtEnd(*file);
+  if (!log) DiscardItem(*file);
+  return log;
+}
+
+Result<FolderID> UserLogsFolder() {
+  const Result<FolderID> library = FindFolder(kUserDomain, kDomainLibraryFolderType, kCreateFolder);
+  const Result<FolderID> logs = library ? CreateDirectory("Logs", *library) : library;
+  return logs ? logs : FindFolder(kUserDomain, kInstallerLogsFolderType, kCreateFolder);
+}
+
+FolderID DestinationRoot() { return {gReply.vRefNum, fsRtDirID}; }
+
+Result<LogFile> OpenUsersLog() {
+  const Result<FolderID> folder = AsConsoleUser(UserLogsFolder);
+  if (!folder) return OpenIn(DestinationRoot());
+  Result<LogFile> log = AsConsoleUser([&] { return OpenIn(*folder); });
+  if (log) log->isUsersOwn = true;
+  return log;
+}
+
+Result<LogFile> OpenLogInTransit() {
+  const Result<FolderID> folder = GetTemporaryFolder(gReply.vRefNum);
+  Result<LogFile> log = folder ? OpenIn(*folder) : folder.failure();
+  if (log) log->isInTransit = true;
+  return log;
+}
+
+// The old log has a byte-order mark, and must not get a second one.
+OSErr AppendLog(const FSSpec& log, const FSSpec& oldLog) {
+  const Result<Bytes> text = ReadWholeFork(log);
+  const Result<LogFile> old = text ? OpenAtEnd(oldLog) : text.failure();
+  if (!old) return old.error();
+  ScopedFork fork(old->fork);
+  const size_t skipped = old->oldLength == 0 ? 0 : std::min(kMarkSize, text->size());
+  if (OSErr err = WriteDataCurPos(fork, ByteSpan(*text).subspan(skipped))) return err;
+  return fork.Close();
+}
+
+OSErr DeliverLog(const FSSpec& log, FolderID folder) {
+  const Result<FSSpec> place = MakeRoomIn(folder);
+  if (!place) return place.error();
+  return ItemExists(*place) ? AppendLog(log, *place) : FSpFileCopy(log, folder, place->name);
+}
+
+}  // namespace
+
+Result<FSSpec> LogFileIn(FolderID folder) { return NamedLogIn(folder, gInstallType.logFileName); }
+
+Result<LogFile> OpenLogFile(FolderID near) {
+  switch (gIsUnInstall ? LogLocation::kUserLogs : gInstallType.logLocation) {
+    case LogLocation::kGivenFolder: return OpenIn(LocationIsInBundle(near).value_or(near));
+    case LogLocation::kVolumeRoot: return OpenIn(DestinationRoot());
+    case LogLocation::kCatalogFolder: return OpenLogInTransit();
+    case LogLocation::kUserLogs: return OpenUsersLog();
+  }
+  return OpenIn(near);
+}
+
+void MoveLogToOtherFolder(const FSSpec& log) {
+  const int index = UniqueID2Index(gInstallType.logFolderID);
+  const bool hasFolder =
+      index >= 0 && gfFiles[index].IsFolder() && gfFiles[index].flags.Has(ItemFlag::kCreated);
+  if ((hasFolder && DeliverLog(log, gfFiles[index].installedFolder()) == noErr) ||
+      DeliverLog(log, {log.vRefNum, fsRtDirID}) == noErr) {
+    DiscardItem(log);
+  }
+}
+
+void DeleteLogFile(const LogFile& log) {
+  const auto discard = [&] { return DiscardItem(log.spec); };
+  if (log.isUsersOwn) {
+    AsConsoleUser(discard);
+  } else {
+    discard();
+  }
+}
