@@ -30,7 +30,6 @@ void HiliteButton(DialogRef dialog, int item);
 Rect GetScreenRect();
 void CenterWindow2(WindowRef window, const Rect& area);
 void CenterWindow(WindowRef window);
-void MyDragWindow(WindowRef window);
 bool WindowHasUpdateRgn(WindowRef window);
 
 // The signature of the installer's record on the window; nothing when it has none.

@@ -32,6 +32,9 @@ inline bool IsControlActive(ControlRef control) {
   return control && GetControlHilite(control) != ControlHilite::kInactive;
 }
 
+// Shows an active button pressed for a tenth of a second.
+void FlashControl(ControlRef control);
+
 void ShowControl(ControlRef control);
 void HideControl(ControlRef control);
 bool IsControlVisible(ControlRef control);

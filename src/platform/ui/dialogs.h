@@ -113,7 +113,9 @@ std::optional<DialogHit> DialogSelect(const EventRecord& event);
 using ModalFilter = std::function<std::optional<int>(DialogRef dialog, EventRecord& event)>;
 constexpr int kNoItem = 0;
 
-// With no display, a dialog that waits has its text written to standard error and is answered with this
+// False with no display, and once a signal has asked the program to end.
+bool CanUserAnswer();
+// When the user cannot, a dialog that waits has its text written to standard error and is answered with this
 // item. Until it is set, that is the cancel item, else the default item, else item 1.
 void SetDialogSafeItem(DialogRef dialog, int item);
 

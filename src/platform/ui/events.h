@@ -57,7 +57,7 @@ constexpr uint32_t kResumeMessage = 0x01000001;
 struct EventRecord {
   EventKind what = nullEvent;
   // A key's character in Mac Roman ("?" when that lacks it), which a filter may replace before the key is
-  // typed; a high-level event's class; kResumeMessage.
+  // typed; a high-level event's class; kResumeMessage; for a click in the menu bar, what was chosen.
   uint32_t message = 0;
   Ticks when = 0;
   Point where;  // the mouse, in global coordinates
@@ -70,6 +70,9 @@ struct EventRecord {
   bool IsKey() const { return what == keyDown || what == autoKey; }
   bool IsReturnOrEnter() const {
     return IsKey() && (character() == kReturnCharCode || character() == kEnterCharCode);
+  }
+  bool IsCancelKey() const {
+    return IsKey() && (character() == kEscapeCharCode || (character() == '.' && HasCommandKey()));
   }
   bool HasCommandKey() const { return modifiers & cmdKey; }
 };

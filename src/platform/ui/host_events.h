@@ -7,10 +7,9 @@
 
 namespace host {
 
-// `deliver` is called when the engine looks at the queue and `descriptor` is readable, which also ends a
-// wait; it must leave it unreadable. With descriptor -1 it is called at every look, so it must be cheap.
-// It may throw. A source stays for good: an epoll descriptor serves for a changing set of sockets.
-void AddEventSource(int descriptor, std::function<void()> deliver);
+// `deliver` is called each time that the engine looks at the queue, and at every tick while it waits, so it
+// must be cheap. It may throw. A source stays for good.
+void AddEventSource(std::function<void()> deliver);
 
 // The engine gets an event with the class in `message`, and `eventID` and `token` as given.
 void PostHighLevelEvent(OSType eventClass, OSType eventID, uint32_t token);

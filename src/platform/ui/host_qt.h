@@ -20,15 +20,26 @@ bool HasViewer();
 // Makes the application object, once; offscreen when there is no display. Fonts, widgets and printers need
 // it.
 void StartQt();
+bool IsQtStarted();
+
+// Seats a test in front of offscreen windows. `look` is called, with the windows up to date, whenever the
+// engine has taken all input and looks for more.
+enum class Activity { kWorking, kWaiting, kInQtDialog };
+void SetViewer(std::function<void(Activity)> look);
+// Calls it; false when there is none.
+bool ShowToViewer(Activity activity);
 
 struct Pixels {
   QImage image;
+  mutable QImage reduced;  // to the size at which it was last drawn
 };
 // The device pixel ratio of the picture is honoured. A null one gives no picture, and the reverse.
 Image ToImage(QImage image);
 QImage ToQImage(const Image& image);
 
 inline QRect ToQRect(const Rect& r) { return {r.left, r.top, r.width(), r.height()}; }
+inline Rect ToRect(const QRect& r) { return {r.y(), r.x(), r.y() + r.height(), r.x() + r.width()}; }
+inline Point ToPoint(QPoint p) { return {p.y(), p.x()}; }
 inline QPoint ToQPoint(Point p) { return {p.h, p.v}; }
 inline QColor ToQColor(RGBColor c) { return QColor::fromRgba64(c.red, c.green, c.blue); }
 inline QString ToQString(CFStringView text) { return QString::fromUtf16(text.data(), text.size()); }
@@ -36,10 +47,9 @@ inline QString ToQString(CFStringView text) { return QString::fromUtf16(text.dat
 // The widget of the window's content, in its local coordinates; it starts Qt. A child widget lies over what
 // was drawn, is deleted with the window, and gets no input but what is replayed to it.
 QWidget* WindowWidget(WindowRef window);
-// Sends the click of a mouse-down event, up to its release, to the widget under it. `onStep` is called after
-// each move.
+// Sends the click of a mouse-down event, up to its release, to the widget under it. `onStep` is called
+// again and again meanwhile.
 void ReplayClick(const EventRecord& event, const std::function<void()>& onStep = {});
-void ReplayKey(QWidget& widget, const EventRecord& event);
 
 // Draws into the current port, within `bounds` and the clip. For a window `paint` is called later or never,
 // so it must own what it uses.

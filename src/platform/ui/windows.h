@@ -28,15 +28,13 @@ Rect GetWindowPortBounds(WindowRef window);  // local
 Rect GetWindowBounds(WindowRef window);      // of the content, global
 void MoveWindow(WindowRef window, Point topLeft);
 void SizeWindow(WindowRef window, int width, int height);
-// Lets the user move the window with the click that is going on; the host keeps it on the screen.
-void DragWindow(WindowRef window);
 Point GlobalToLocal(WindowRef window, Point global);
 
 Rect GetMainScreenBounds();
 int GetMBarHeight();  // of what the host keeps for itself at the top of the screen
 
-// Where the click of a mouse-down event in `event.window` went.
-enum class WindowPart { inDesk, inMenuBar, inContent, inDrag };
+// Where the click of a mouse-down event in `event.window` went. Dragging a window is the host's business.
+enum class WindowPart { inDesk, inMenuBar, inContent };
 WindowPart FindWindow(const EventRecord& event);
 
 // An update is always of the whole window: `BeginUpdate` erases it, and withdraws the update event.

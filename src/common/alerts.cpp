@@ -1,0 +1,182 @@
+#include "common/alerts.h"
+
+#include <algorithm>
+
+#include "common/dialog_runner.h"
+#include "common/dialog_utils.h"
+#include "common/unicode_text.h"
+#include "platform/files/resources.h"
+#include "platform/system/standard_error.h"
+#include "shell/event_suite.h"
+#include "shell/main_loop.h"
+#include "shell/run_state.h"
+#include "shell/settings.h"
+
+namespace {
+
+constexpr ResID kErrorDescriptionList = 1014;
+
+constexpr ResID kMessageDialog = 1014;
+constexpr ResID kQuestionDialog = 1015;
+enum AlertItem { kMessageItem = 3, kDetailItem = 5, kDescriptionItem = 6 };
+
+constexpr ResID kStopQuestionDialog = 1033;
+enum StopQuestionItem { kGoOnItem = 1, kStopHeadingItem = 3, kStopItem = 5 };
+
+constexpr RGBColor kDetailColor = Gray(0x6666);
+
+constexpr OSErr afpFileBusy = -5010;
+constexpr OSErr afpNoServer = -5016;
+constexpr OSErr kDiskTooSmallErr = -9119;
+constexpr OSErr connectionTerminated = -23012;
+constexpr OSErr commandTimeout = -23016;
+
+constexpr std::pair<OSErr, int> kErrorIndexes[] = {
+    {dskFulErr, 1},    {nsvErr, 2},      {bdNamErr, 3},          {eofErr, 4},
+    {fnfErr, 5},       {fLckdErr, 6},    {wPrErr, 7},            {vLckdErr, 7},
+    {fBsyErr, 8},      {opWrErr, 8},     {afpFileBusy, 8},       {dupFNErr, 9},
+    {memFullErr, 10},  {addResFailed, 11}, {afpAccessDenied, 12}, {afpNoServer, 13},
+    {ioErr, 14},       {kDiskTooSmallErr, 15}, {connectionTerminated, 16}, {commandTimeout, 17}};
+
+CFString StoredText(std::string_view text) {
+  return MyCFStringCreateWithPascalString(text, TryFirst::kInstallerEncoding);
+}
+
+// As Unicode: the text and its parameters differ in encoding, and together may not fit 255 bytes.
+CFString TakeMessage(Message message) {
+  CFTextParameters parameters = ToUnicodeParameters(GetParamText());
+  for (std::optional<CFString>& parameter : parameters) parameter = parameter.value_or(u"");
+  ParamText();
+  return MyCFParamText(StoredText(GetMessage(message)), parameters);
+}
+
+CFString DetailLine(Message message, OSErr error) {
+  return FromUTF8(std::to_string(message.list) + ":" + std::to_string(message.index) + "," + std::to_string(error));
+}
+
+CFString Joined(const CFString& first, CFStringView separator, const CFString& second) {
+  return first.empty() || second.empty() ? first + second : first + CFString(separator) + second;
+}
+
+// The buttons are titled as those of the modal dialog, so that one translation serves both.
+DialogRef NewStdSheetWindow(DialogRef modal, const CFString& message, const CFString& explanation) {
+  StandardAlertOptions options = {.message = message, .explanation = explanation};
+  if (modal) options.defaultTitle = GetDialogItemUnicode(modal, kStdOkItemIndex);
+  if (GetDialogItem(modal, kStdCancelItemIndex).kind == DialogItemKind::kButton) {
+    options.otherTitle = GetDialogItemUnicode(modal, kStdCancelItemIndex);
+  }
+  return CreateStandardSheet(options);
+}
+
+OwnedDialog NewAlertDialog(ResID id, const CFString& message) {
+  OwnedDialog dialog(SetupDialog(id));
+  SetDialogDefaultItem(dialog.get(), kStdOkItemIndex);
+  SetControlFontStyle(GetDIControl(dialog.get(), kMessageItem), {.face = kFaceBold});
+  SetDialogItemText(dialog.get(), kMessageItem, message);
+  return dialog;
+}
+
+}  // namespace
+
+void GenericTellUser(Message message, OSErr error) {
+  const CFString text = TakeMessage(message);
+  // With the resources missing, the numbers are all that there is to tell.
+  const CFString detail = error != noErr || text.empty() ? DetailLine(message, error) : CFString();
+  const CFString description = StoredText(GetErrorDescription(error));
+  const CFString explanation = Joined(detail, u"  ", description);
+  if (gInstallType.IsUnattended()) return RecordMessage(ToUTF8(Joined(text, u"\n", explanation)), error);
+
+  const PortKeeper port;
+  OwnedDialog dialog = NewAlertDialog(kMessageDialog, text);
+  if (!dialog) return WriteStandardError(ToUTF8(Joined(text, u"\n", explanation)));
+  if (MyActiveNonFloatingWindow()) {
+    RunDialog(NewStdSheetWindow(dialog.get(), text, explanation), {kStdOkItemIndex});
+    return;
+  }
+  SetControlFontStyle(GetDIControl(dialog.get(), kDetailItem), {.size = kSmallSystemFontSize, .foreColor = kDetailColor});
+  SetDialogItemText(dialog.get(), kDetailItem, detail);
+  SetDialogItemText(dialog.get(), kDescriptionItem, description);
+  ResizeDialog(dialog.get());
+  RunDialog(dialog.release(), {kStdOkItemIndex}, {.filter = OCFilter});
+}
+
+Answer GenericAskUser(Message message, KeyFilter filter) {
+  const PortKeeper port;
+  const CFString text = TakeMessage(message);
+  OwnedDialog dialog = NewAlertDialog(kQuestionDialog, text);
+  DialogOptions options = {.safeItem = kStdCancelItemIndex};
+  if (!dialog) {
+    WriteStandardError(ToUTF8(text));
+  } else if (MyActiveNonFloatingWindow()) {
+    dialog.reset(NewStdSheetWindow(dialog.get(), text, {}));
+    options.cancelItem = kStdCancelItemIndex;
+  } else {
+    ResizeDialog(dialog.get());
+    if (filter == KeyFilter::kOKCancel) options.filter = OCFilter;
+  }
+  return Answer(RunDialog(dialog.release(), {kStdOkItemIndex, kStdCancelItemIndex}, options));
+}
+
+bool VerifyAbort() {
+  const PortKeeper port;
+  DialogRef dialog = SetupDialog(kStopQuestionDialog);
+  SetDialogDefaultItem(dialog, kGoOnItem);
+  SetControlFontStyle(GetDIControl(dialog, kStopHeadingItem), {.face = kFaceBold});
+  // Somebody has asked to stop, so that is the answer when nobody can confirm it.
+  const bool stop = RunDialog(dialog, {kGoOnItem, kStopItem}, {.safeItem = kStopItem, .cancelItem = kGoOnItem}) == kStopItem;
+  FlushEvents(mDownMask);
+  if (stop && gUserQuit) gDoneFlag = true;
+  return stop;
+}
+
+std::optional<int> OCFilter(DialogRef dialog, EventRecord& event) {
+  const DialogItemInfo cancel = GetDialogItem(dialog, kStdCancelItemIndex);
+  const bool canCancel = cancel.control && GetWindowPortBounds(dialog).Contains(cancel.rect.topLeft());
+  if (!event.IsReturnOrEnter() && !(canCancel && event.IsCancelKey())) return {};
+  const int item = event.IsReturnOrEnter() ? kStdOkItemIndex : kStdCancelItemIndex;
+  HiliteButton(dialog, item);
+  return item;
+}
+
+int GetErrorIndex(OSErr error) {
+  const auto* found = std::ranges::find(kErrorIndexes, error, &std::pair<OSErr, int>::first);
+  return found == std::end(kErrorIndexes) ? 0 : found->second;
+}
+
+Str255 GetErrorDescription(OSErr error) {
+  const int16_t index = GetErrorIndex(error);
+  return index == 0 ? Str255() : GetMessage({kErrorDescriptionList, index});
+}
+
+CFTextParameters ToUnicodeParameters(const TextParameters& parameters) {
+  CFTextParameters unicode;
+  for (size_t i = 0; i < parameters.size(); ++i) {
+    if (!parameters[i].empty()) unicode[i] = MyCFStringCreateWithBytes(parameters[i]);
+  }
+  return unicode;
+}
+
+Str255 MyParamText(std::string_view text, const TextParameters& parameters) {
+  if (std::ranges::all_of(parameters, &Str255::empty)) return text;
+  return ToUTF8Str255(MyCFParamText(StoredText(text), ToUnicodeParameters(parameters)));
+}
+
+CFString MyCFParamText(CFString text, const CFTextParameters& parameters) {
+  for (size_t i = 0; i < parameters.size(); ++i) {
+    if (!parameters[i]) continue;
+    const CFString mark = {u'^', char16_t(u'0' + i)};
+    for (size_t at = text.find(mark); at != CFString::npos; at = text.find(mark, at + parameters[i]->size())) {
+      text.replace(at, mark.size(), *parameters[i]);
+    }
+  }
+  return text;
+}
+
+Str255 MyOldParamText(std::string_view text, const TextParameters& parameters) {
+  std::string result;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const bool isMark = text[i] == '^' && i + 1 < text.size() && size_t(text[i + 1] - '0') < parameters.size();
+    result += isMark ? parameters[text[++i] - '0'].view() : text.substr(i, 1);
+  }
+  return result;
+}

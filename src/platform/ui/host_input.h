@@ -1,0 +1,25 @@
+// Takes the mouse and the keyboard from Qt before any widget sees them, and queues them for the engine.
+#pragma once
+
+#include <chrono>
+
+#include "platform/ui/events.h"
+
+class QWidget;
+
+namespace host {
+
+void CaptureInput();
+
+// Lets Qt paint and deliver input. With a limit, it first waits that long for something to happen.
+void ProcessQtEvents(std::chrono::milliseconds limit = {});
+
+Point MousePosition();  // global
+bool IsMouseButtonDown();
+EventModifiers CurrentModifiers();
+
+// Both hand a queued event to a widget after all.
+void ReplayKey(QWidget& widget, const EventRecord& event);
+void ReplayPress(QWidget& widget, const EventRecord& event);
+
+}  // namespace host

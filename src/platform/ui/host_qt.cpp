@@ -1,0 +1,87 @@
+#include "platform/ui/host_qt.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QTimer>
+#include <array>
+#include <cstdlib>
+
+#include "platform/ui/host_events.h"
+#include "platform/ui/host_frame.h"
+#include "platform/ui/host_input.h"
+#include "platform/ui/host_look.h"
+
+namespace host {
+namespace {
+
+std::function<void(Activity)> gViewer;
+
+// Never destroyed: the engine's globals may hold widgets until the process ends.
+QApplication* gApplication = nullptr;
+bool gStartedOnDisplay = false;
+
+std::string_view Variable(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+bool IsScreenless(std::string_view platform) {
+  return platform.starts_with("offscreen") || platform.starts_with("minimal");
+}
+
+// Those for Qt to try, in order. It aborts when none works, so the last is one that cannot fail.
+std::string Platforms() {
+  std::string platforms;
+  if (!gViewer) {
+    if (!Variable("QT_QPA_PLATFORM").empty()) platforms += std::string(Variable("QT_QPA_PLATFORM")) + ";";
+    if (!Variable("DISPLAY").empty()) platforms += "xcb;";
+    if (!Variable("WAYLAND_DISPLAY").empty()) platforms += "wayland;";
+  }
+  return platforms + "offscreen";
+}
+
+}  // namespace
+
+bool HasDisplay() { return gApplication ? gStartedOnDisplay : !IsScreenless(Platforms()); }
+bool HasViewer() { return gViewer || HasDisplay(); }
+bool IsQtStarted() { return gApplication != nullptr; }
+
+void StartQt() {
+  if (gApplication) return;
+  // Qt keeps referring to its arguments.
+  static std::array<std::string, 3> arguments = {"Installer", "-platform", Platforms()};
+  static std::array<char*, 4> pointers = {arguments[0].data(), arguments[1].data(), arguments[2].data()};
+  static int count = arguments.size();
+
+  QCoreApplication::setSetuidAllowed(true);
+  QGuiApplication::setDesktopSettingsAware(false);
+  gApplication = new QApplication(count, pointers.data());
+  gStartedOnDisplay = !IsScreenless(QGuiApplication::platformName().toStdString());
+  QGuiApplication::setQuitOnLastWindowClosed(false);
+  ApplyLook();
+  CaptureInput();
+}
+
+void SetViewer(std::function<void(Activity)> look) { gViewer = std::move(look); }
+
+bool ShowToViewer(Activity activity) {
+  if (!gViewer) return false;
+  Present();
+  ProcessQtEvents();
+  gViewer(activity);
+  return true;
+}
+
+bool RunQtDialog(QDialog& dialog) {
+  if (!HasViewer()) return false;
+  Present();
+  if (QWidget* frame = FrameOf(FrontWindow())) dialog.setParent(frame, dialog.windowFlags());
+  QTimer viewerTimer;
+  QObject::connect(&viewerTimer, &QTimer::timeout, [] { ShowToViewer(Activity::kInQtDialog); });
+  if (gViewer) viewerTimer.start(1);
+  const bool accepted = dialog.exec() == QDialog::Accepted;
+  dialog.setParent(nullptr, dialog.windowFlags());
+  return accepted;
+}
+
+}  // namespace host
