@@ -100,7 +100,6 @@ void StopChild() {
 
 void HandleProgressClick(const EventRecord& event) {
   const WindowPart part = FindWindow(event);
-  if (part == WindowPart::inDrag) MyDragWindow(event.window);
   if (part != WindowPart::inContent || !gStopButton) return;
   const bool inStop = FindControl(event.window, GlobalToLocal(event.window, event.where)) == gStopButton;
   if (inStop && TrackControl(gStopButton, event)) StopChild();

@@ -27,16 +27,30 @@ constexpr RGBColor kDetailColor = Gray(0x6666);
 
 constexpr OSErr afpFileBusy = -5010;
 constexpr OSErr afpNoServer = -5016;
-constexpr OSErr kDiskTooSmallErr = -9119;
-constexpr OSErr connectionTerminated = -23012;
-constexpr OSErr commandTimeout = -23016;
+constexpr OSErr kNetworkNotSetUpErr = -9119;
+constexpr OSErr kConnectionLostErr = -23012;
+constexpr OSErr kConnectionTimedOutErr = -23016;
 
-constexpr std::pair<OSErr, int> kErrorIndexes[] = {
-    {dskFulErr, 1},    {nsvErr, 2},      {bdNamErr, 3},          {eofErr, 4},
-    {fnfErr, 5},       {fLckdErr, 6},    {wPrErr, 7},            {vLckdErr, 7},
-    {fBsyErr, 8},      {opWrErr, 8},     {afpFileBusy, 8},       {dupFNErr, 9},
-    {memFullErr, 10},  {addResFailed, 11}, {afpAccessDenied, 12}, {afpNoServer, 13},
-    {ioErr, 14},       {kDiskTooSmallErr, 15}, {connectionTerminated, 16}, {commandTimeout, 17}};
+constexpr std::pair<OSErr, int> kErrorIndexes[] = {{dskFulErr, 1},
+                                                   {nsvErr, 2},
+                                                   {bdNamErr, 3},
+                                                   {eofErr, 4},
+                                                   {fnfErr, 5},
+                                                   {fLckdErr, 6},
+                                                   {wPrErr, 7},
+                                                   {vLckdErr, 7},
+                                                   {fBsyErr, 8},
+                                                   {opWrErr, 8},
+                                                   {afpFileBusy, 8},
+                                                   {dupFNErr, 9},
+                                                   {memFullErr, 10},
+                                                   {addResFailed, 11},
+                                                   {afpAccessDenied, 12},
+                                                   {afpNoServer, 13},
+                                                   {ioErr, 14},
+                                                   {kNetworkNotSetUpErr, 15},
+                                                   {kConnectionLostErr, 16},
+                                                   {kConnectionTimedOutErr, 17}};
 
 CFString StoredText(std::string_view text) {
   return MyCFStringCreateWithPascalString(text, TryFirst::kInstallerEncoding);
@@ -51,7 +65,8 @@ CFString TakeMessage(Message message) {
 }
 
 CFString DetailLine(Message message, OSErr error) {
-  return FromUTF8(std::to_string(message.list) + ":" + std::to_string(message.index) + "," + std::to_string(error));
+  return FromUTF8(std::to_string(message.list) + ":" + std::to_string(message.index) + "," +
+                  std::to_string(error));
 }
 
 CFString Joined(const CFString& first, CFStringView separator, const CFString& second) {
@@ -93,7 +108,8 @@ void GenericTellUser(Message message, OSErr error) {
     RunDialog(NewStdSheetWindow(dialog.get(), text, explanation), {kStdOkItemIndex});
     return;
   }
-  SetControlFontStyle(GetDIControl(dialog.get(), kDetailItem), {.size = kSmallSystemFontSize, .foreColor = kDetailColor});
+  SetControlFontStyle(GetDIControl(dialog.get(), kDetailItem),
+                      {.size = kSmallSystemFontSize, .foreColor = kDetailColor});
   SetDialogItemText(dialog.get(), kDetailItem, detail);
   SetDialogItemText(dialog.get(), kDescriptionItem, description);
   ResizeDialog(dialog.get());
@@ -123,7 +139,8 @@ bool VerifyAbort() {
   SetDialogDefaultItem(dialog, kGoOnItem);
   SetControlFontStyle(GetDIControl(dialog, kStopHeadingItem), {.face = kFaceBold});
   // Somebody has asked to stop, so that is the answer when nobody can confirm it.
-  const bool stop = RunDialog(dialog, {kGoOnItem, kStopItem}, {.safeItem = kStopItem, .cancelItem = kGoOnItem}) == kStopItem;
+  const bool stop = RunDialog(dialog, {kGoOnItem, kStopItem},
+                              {.safeItem = kStopItem, .cancelItem = kGoOnItem}) == kStopItem;
   FlushEvents(mDownMask);
   if (stop && gUserQuit) gDoneFlag = true;
   return stop;
@@ -165,7 +182,8 @@ CFString MyCFParamText(CFString text, const CFTextParameters& parameters) {
   for (size_t i = 0; i < parameters.size(); ++i) {
     if (!parameters[i]) continue;
     const CFString mark = {u'^', char16_t(u'0' + i)};
-    for (size_t at = text.find(mark); at != CFString::npos; at = text.find(mark, at + parameters[i]->size())) {
+    for (size_t at = text.find(mark); at != CFString::npos;
+         at = text.find(mark, at + parameters[i]->size())) {
       text.replace(at, mark.size(), *parameters[i]);
     }
   }
@@ -175,7 +193,8 @@ CFString MyCFParamText(CFString text, const CFTextParameters& parameters) {
 Str255 MyOldParamText(std::string_view text, const TextParameters& parameters) {
   std::string result;
   for (size_t i = 0; i < text.size(); ++i) {
-    const bool isMark = text[i] == '^' && i + 1 < text.size() && size_t(text[i + 1] - '0') < parameters.size();
+    const bool isMark =
+        text[i] == '^' && i + 1 < text.size() && size_t(text[i + 1] - '0') < parameters.size();
     result += isMark ? parameters[text[++i] - '0'].view() : text.substr(i, 1);
   }
   return result;

@@ -30,6 +30,7 @@ Str255 GetErrorDescription(OSErr error);
 Str255 MyParamText(std::string_view text, const TextParameters& parameters);
 // One parameter after the other, so a later one is also put into the text of an earlier one.
 using CFTextParameters = std::array<std::optional<CFString>, 4>;
+CFTextParameters ToUnicodeParameters(const TextParameters& parameters);  // an empty one is absent
 CFString MyCFParamText(CFString text, const CFTextParameters& parameters);
 // Byte by byte, in one pass.
 Str255 MyOldParamText(std::string_view text, const TextParameters& parameters);

@@ -1,6 +1,7 @@
 #include "common/dialog_runner.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "common/dialog_utils.h"
 #include "shell/main_loop.h"
@@ -15,7 +16,9 @@ DialogRunner::DialogRunner(DialogRef dialog, DialogOptions options)
   parent_ = MyActiveNonFloatingWindow();
   if (parent_) {
     // Without a user, the answer comes when it is asked for, and not while the dialog only informs.
-    if (CanUserAnswer()) InstallDialogHandler(dialog, [this](int item) { itemHit_ = item; }, options_.filter);
+    if (CanUserAnswer())
+      InstallDialogHandler(
+          dialog, [this](int item) { itemHit_ = item; }, options_.filter);
     ShowSheetWindow(dialog, parent_);
   } else {
     CenterWindow(dialog);

@@ -22,6 +22,14 @@ void MyCFStringInsertPascalString(CFString& target, size_t index, std::string_vi
   target.insert(std::min(index, target.size()), MyCFStringCreateWithPascalString(text, first));
 }
 
+Str255 ToUTF8Str255(CFStringView text) {
+  constexpr uint8_t kKindMask = 0xC0, kContinuation = 0x80;
+  const std::string bytes = ToUTF8(text);
+  size_t length = std::min(bytes.size(), Str255::capacity());
+  while ((bytes[length] & kKindMask) == kContinuation) --length;
+  return bytes.substr(0, length);
+}
+
 std::optional<CFString> CFStringCreateNameFromFSSpec(const FSSpec& item) {
   const Result<CFString> name = FSGetUnicodeName(item);
   return name ? std::optional(*name) : std::nullopt;

@@ -22,6 +22,9 @@ inline CFString MyCFStringCreateWithBytes(std::string_view bytes) {
 void MyCFStringAppendPascalString(CFString& target, std::string_view text, TryFirst first);
 void MyCFStringInsertPascalString(CFString& target, size_t index, std::string_view text, TryFirst first);
 
+// As many whole characters as fit.
+Str255 ToUTF8Str255(CFStringView text);
+
 // Nothing when the item does not exist.
 std::optional<CFString> CFStringCreateNameFromFSSpec(const FSSpec& item);
 

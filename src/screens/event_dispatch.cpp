@@ -37,7 +37,6 @@ void DoMouseDown(EventRecord& event) {
   switch (FindWindow(event)) {
     case WindowPart::inMenuBar: DoCommand(MenuSelect(event)); break;
     case WindowPart::inContent: DoContentClick(event.window, event); break;
-    case WindowPart::inDrag: MyDragWindow(event.window); break;
     default: break;
   }
 }

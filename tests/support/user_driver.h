@@ -16,11 +16,16 @@
 #include "platform/ui/dialogs.h"
 #include "support/test_machine.h"
 
+namespace host {
+struct PlacedText;
+}
+
 class UserDriver {
  public:
   // Runs the installer of a bundle that has been written. The clock runs ten times as fast as real time.
   explicit UserDriver(TestMachine& machine, std::string_view bundle = TestMachine::kBundle);
-  // Runs any routine that shows something, with the stock resources open unless a resource file already is.
+  // Runs any routine that shows something on the test's machine, with the stock resources open unless a
+  // resource file already is.
   explicit UserDriver(std::function<void()> routine);
   // A program that is still running is ended by a fatal exit.
   ~UserDriver();
@@ -77,5 +82,8 @@ class UserDriver {
 
  private:
   class Program;
+
+  host::PlacedText Locate(std::string_view text);
+
   std::unique_ptr<Program> program_;
 };

@@ -96,7 +96,7 @@ void AERemoveEventHandler(OSType eventClass, OSType eventID) { host::gHandlers.e
 void AEStartReceiving() {
   host::MeetLauncher();
   host::gRegistration = host::Registration::Create();
-  host::AddEventSource(-1, host::Poll);
+  host::AddEventSource(host::Poll);
   host::SetQuitRequestHandler([] {
     host::QueueEvent({{kCoreEventClass, kAEQuitApplication, {}, GetCurrentProcess()}}, nullptr);
   });

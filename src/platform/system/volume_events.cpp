@@ -17,8 +17,8 @@ bool Holds(const std::vector<VRefNum>& volumes, VRefNum volume) {
 }  // namespace
 
 void InstallVolumeHandlers(std::function<void(VRefNum)> mounted, std::function<void()> unmounted) {
-  host::AddEventSource(-1, [mounted = std::move(mounted), unmounted = std::move(unmounted),
-                            known = MountedVolumes(), lastPoll = TickCount()]() mutable {
+  host::AddEventSource([mounted = std::move(mounted), unmounted = std::move(unmounted),
+                        known = MountedVolumes(), lastPoll = TickCount()]() mutable {
     if (TickCount() - lastPoll < kPollInterval) return;
     lastPoll = TickCount();
     const std::vector<VRefNum> before = std::exchange(known, MountedVolumes());

@@ -56,7 +56,8 @@ WindowClass ClassOf(int definition) {
 // By the definition's number without its four bits of variant.
 ControlKind KindOfControl(int definition) {
   constexpr int kVariants = 16;
-  constexpr int kButton = 0, kProgressBar = 5, kGroupBox = 10, kThemeButton = 23, kThemePopup = 25, kPopup = 63;
+  constexpr int kButton = 0, kProgressBar = 5, kGroupBox = 10, kThemeButton = 23, kThemePopup = 25,
+                kPopup = 63;
   constexpr ControlKind kButtons[] = {ControlKind::kButton, ControlKind::kCheckBox, ControlKind::kRadioButton,
                                       ControlKind::kButton};
   switch (definition / kVariants) {
@@ -142,7 +143,8 @@ DialogRef LoadDialog(ResID id, Dress dress) {
   if (!in.ok()) return nullptr;
 
   const bool asStored = dress == Dress::kAsStored;
-  OwnedDialog dialog(host::NewWindow(asStored ? ClassOf(stored.definition) : WindowClass::kMovableModal, stored.bounds));
+  OwnedDialog dialog(
+      host::NewWindow(asStored ? ClassOf(stored.definition) : WindowClass::kMovableModal, stored.bounds));
   if (asStored) SetWTitle(dialog.get(), title);
   dialog->refCon = stored.refCon;
   return AddItems(dialog.get(), asStored ? stored.itemsID.value() : id) ? dialog.release() : nullptr;
@@ -183,7 +185,8 @@ int CountDITL(DialogRef dialog) { return dialog ? int(dialog->items.size()) : 0;
 
 DialogItemInfo GetDialogItem(DialogRef dialog, int item) {
   const host::DialogItem* found = ItemOf(dialog, item);
-  return found ? DialogItemInfo{found->kind, found->enabled, found->control->bounds, found->control} : DialogItemInfo();
+  return found ? DialogItemInfo{found->kind, found->enabled, found->control->bounds, found->control}
+               : DialogItemInfo();
 }
 
 void SetDialogItemRect(DialogRef dialog, int item, const Rect& rect) {
@@ -200,7 +203,8 @@ void MakeDialogItemStatic(DialogRef dialog, int item) {
   found->kind = DialogItemKind::kStaticText;
   found->enabled = false;
   found->control->widget.Reset();
-  found->control->Set(&Control::kind, ControlKind::kStaticText);
+  found->control->kind = ControlKind::kStaticText;
+  found->control->SetText(found->control->text);
 }
 
 void HideDialogItem(DialogRef dialog, int item) {
@@ -246,6 +250,16 @@ void SetDialogItemText(DialogRef dialog, int item, CFStringView text) {
 
 std::string GetDialogItemText(DialogRef dialog, int item) { return GetControlTitle(ControlOf(dialog, item)); }
 
+CFString GetDialogItemUnicode(DialogRef dialog, int item) {
+  ControlRef control = ControlOf(dialog, item);
+  return control ? control->text : CFString();
+}
+
+int CountDialogItemLines(DialogRef dialog, int item) {
+  ControlRef control = ControlOf(dialog, item);
+  return control ? CountTextLines(control->shownText, control->bounds.width(), control->style) : 0;
+}
+
 void ParamText(std::string_view p0, std::string_view p1, std::string_view p2, std::string_view p3) {
   gParameters = {p0, p1, p2, p3};
 }
@@ -263,7 +277,8 @@ int GetDialogKeyboardFocusItem(DialogRef dialog) {
 
 void SelectDialogItemText(DialogRef dialog, int item, TextSelection selection) {
   if (GetDialogItem(dialog, item).kind != DialogItemKind::kEditText) return;
-  if (ControlRef left = ControlOf(dialog, GetDialogKeyboardFocusItem(dialog))) left->Set(&Control::selection, {});
+  if (ControlRef left = ControlOf(dialog, GetDialogKeyboardFocusItem(dialog)))
+    left->Set(&Control::selection, {});
   dialog->focusItem = item;
   ControlOf(dialog, item)->Set(&Control::selection, selection);
 }

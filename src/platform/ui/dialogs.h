@@ -72,6 +72,9 @@ void SetDialogCancelItem(DialogRef dialog, int item);
 void SetDialogItemText(DialogRef dialog, int item, std::string_view text);
 void SetDialogItemText(DialogRef dialog, int item, CFStringView text);
 std::string GetDialogItemText(DialogRef dialog, int item);
+CFString GetDialogItemUnicode(DialogRef dialog, int item);
+// How many lines the text takes in the item's width and font.
+int CountDialogItemLines(DialogRef dialog, int item);
 
 // What stands for ^0 to ^3 in static texts, as of the moment that their dialog is shown or their text set.
 using TextParameters = std::array<Str255, 4>;

@@ -18,13 +18,13 @@ namespace host {
 namespace {
 
 constexpr std::pair<int, uint8_t> kSpecialKeys[] = {
-    {Qt::Key_Home, kHomeCharCode},         {Qt::Key_Enter, kEnterCharCode},
-    {Qt::Key_End, kEndCharCode},           {Qt::Key_Backspace, kBackspaceCharCode},
-    {Qt::Key_Tab, kTabCharCode},           {Qt::Key_Backtab, kTabCharCode},
-    {Qt::Key_PageUp, kPageUpCharCode},     {Qt::Key_PageDown, kPageDownCharCode},
-    {Qt::Key_Return, kReturnCharCode},     {Qt::Key_Escape, kEscapeCharCode},
-    {Qt::Key_Left, kLeftArrowCharCode},    {Qt::Key_Right, kRightArrowCharCode},
-    {Qt::Key_Up, kUpArrowCharCode},        {Qt::Key_Down, kDownArrowCharCode},
+    {Qt::Key_Home, kHomeCharCode},      {Qt::Key_Enter, kEnterCharCode},
+    {Qt::Key_End, kEndCharCode},        {Qt::Key_Backspace, kBackspaceCharCode},
+    {Qt::Key_Tab, kTabCharCode},        {Qt::Key_Backtab, kTabCharCode},
+    {Qt::Key_PageUp, kPageUpCharCode},  {Qt::Key_PageDown, kPageDownCharCode},
+    {Qt::Key_Return, kReturnCharCode},  {Qt::Key_Escape, kEscapeCharCode},
+    {Qt::Key_Left, kLeftArrowCharCode}, {Qt::Key_Right, kRightArrowCharCode},
+    {Qt::Key_Up, kUpArrowCharCode},     {Qt::Key_Down, kDownArrowCharCode},
     {Qt::Key_Delete, kDeleteCharCode}};
 
 constexpr std::pair<Qt::KeyboardModifier, EventModifiers> kModifiers[] = {
@@ -41,18 +41,13 @@ EventModifiers FromQt(Qt::KeyboardModifiers held) {
   return modifiers;
 }
 
-Qt::KeyboardModifiers ToQt(EventModifiers held) {
-  Qt::KeyboardModifiers modifiers;
-  for (const auto& [theirs, ours] : kModifiers) modifiers.setFlag(theirs, held & ours);
-  return modifiers;
-}
-
 // 0 for a key that types nothing.
 uint8_t CharacterOf(const QKeyEvent& event) {
   for (const auto& [key, character] : kSpecialKeys) {
     if (key == event.key()) return character;
   }
-  if (event.modifiers() & Qt::ControlModifier && event.key() >= Qt::Key_Space && event.key() <= Qt::Key_AsciiTilde) {
+  if (event.modifiers() & Qt::ControlModifier && event.key() >= Qt::Key_Space &&
+      event.key() <= Qt::Key_AsciiTilde) {
     return std::tolower(event.key());
   }
   return event.text().isEmpty() ? 0 : ToMacRoman(event.text().toStdU16String()).front();
@@ -106,7 +101,8 @@ class InputFilter : public QObject {
       gLastClick->isDown = false;
     }
     if (event.type() == QEvent::KeyPress || event.type() == QEvent::KeyRelease) {
-      if (static_cast<const QKeyEvent&>(event).key() == Qt::Key_Q) gQIsDown = event.type() == QEvent::KeyPress;
+      if (static_cast<const QKeyEvent&>(event).key() == Qt::Key_Q)
+        gQIsDown = event.type() == QEvent::KeyPress;
     }
   }
 
@@ -148,7 +144,8 @@ class InputFilter : public QObject {
 
   static void TakeKey(Window& base, const QKeyEvent& event) {
     const bool isQuitKey = event.key() == Qt::Key_Q && event.modifiers() == Qt::ControlModifier;
-    if (isQuitKey && HasQuitCommand() && FrontWindow() == &base && !IsEscapable(base)) return PostQuitRequest();
+    if (isQuitKey && HasQuitCommand() && FrontWindow() == &base && !IsEscapable(base))
+      return PostQuitRequest();
     const uint8_t character = CharacterOf(event);
     if (character == 0) return;
     PostInput({.what = event.isAutoRepeat() ? autoKey : keyDown,
@@ -177,8 +174,9 @@ class InputFilter : public QObject {
 
 void SendMouse(QWidget& widget, QEvent::Type type, const EventRecord& event, Point global) {
   const QPoint local = widget.mapFrom(event.window->widget, ToQPoint(GlobalToLocal(event.window, global)));
-  QMouseEvent copy(type, local, widget.mapToGlobal(local), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
-                   type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, ToQt(event.modifiers));
+  QMouseEvent copy(
+      type, local, widget.mapToGlobal(local), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, ToQtModifiers(event.modifiers));
   QCoreApplication::sendEvent(&widget, &copy);
 }
 
@@ -202,14 +200,24 @@ Point MousePosition() { return gMouse; }
 bool IsMouseButtonDown() { return gLastClick && gLastClick->isDown; }
 EventModifiers CurrentModifiers() { return IsQtStarted() ? FromQt(QGuiApplication::keyboardModifiers()) : 0; }
 
+Qt::KeyboardModifiers ToQtModifiers(EventModifiers held) {
+  Qt::KeyboardModifiers modifiers;
+  for (const auto& [theirs, ours] : kModifiers) modifiers.setFlag(theirs, held & ours);
+  return modifiers;
+}
+
+int QtKeyFor(uint8_t character) {
+  const auto* special = std::ranges::find(kSpecialKeys, character, &std::pair<int, uint8_t>::second);
+  return special != std::end(kSpecialKeys) ? special->first : Qt::Key_unknown;
+}
+
 void ReplayKey(QWidget& widget, const EventRecord& event) {
   InputDetail detail = DetailOf(event);
   if (detail.character != event.character()) {
-    const auto* special = std::ranges::find(kSpecialKeys, event.character(), &std::pair<int, uint8_t>::second);
-    detail.key = special != std::end(kSpecialKeys) ? special->first : Qt::Key_unknown;
+    detail.key = QtKeyFor(event.character());
     detail.text = ToQString(FromMacRoman(std::string(1, event.character())));
   }
-  QKeyEvent copy(QEvent::KeyPress, detail.key, ToQt(event.modifiers), detail.text);
+  QKeyEvent copy(QEvent::KeyPress, detail.key, ToQtModifiers(event.modifiers), detail.text);
   QCoreApplication::sendEvent(&widget, &copy);
 }
 
@@ -222,7 +230,8 @@ void ReplayPress(QWidget& widget, const EventRecord& event) {
 void ReplayClick(const EventRecord& event, const std::function<void()>& onStep) {
   if (!event.window || !HasViewer()) return;
   UpdateContent(*event.window);
-  const QPointer<QWidget> widget = event.window->widget->childAt(ToQPoint(GlobalToLocal(event.window, event.where)));
+  const QPointer<QWidget> widget =
+      event.window->widget->childAt(ToQPoint(GlobalToLocal(event.window, event.where)));
   if (!widget) return;
 
   const std::shared_ptr<Click> click = DetailOf(event).click;

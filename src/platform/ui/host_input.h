@@ -1,6 +1,7 @@
 // Takes the mouse and the keyboard from Qt before any widget sees them, and queues them for the engine.
 #pragma once
 
+#include <Qt>
 #include <chrono>
 
 #include "platform/ui/events.h"
@@ -17,6 +18,9 @@ void ProcessQtEvents(std::chrono::milliseconds limit = {});
 Point MousePosition();  // global
 bool IsMouseButtonDown();
 EventModifiers CurrentModifiers();
+
+Qt::KeyboardModifiers ToQtModifiers(EventModifiers held);
+int QtKeyFor(uint8_t character);  // Key_unknown but for the k…CharCode keys
 
 // Both hand a queued event to a widget after all.
 void ReplayKey(QWidget& widget, const EventRecord& event);

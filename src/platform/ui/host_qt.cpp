@@ -10,6 +10,7 @@
 #include "platform/ui/host_frame.h"
 #include "platform/ui/host_input.h"
 #include "platform/ui/host_look.h"
+#include "platform/ui/windows.h"
 
 namespace host {
 namespace {
@@ -67,7 +68,7 @@ void SetViewer(std::function<void(Activity)> look) { gViewer = std::move(look); 
 bool ShowToViewer(Activity activity) {
   if (!gViewer) return false;
   Present();
-  ProcessQtEvents();
+  if (activity != Activity::kInQtDialog) ProcessQtEvents();
   gViewer(activity);
   return true;
 }
