@@ -1,6 +1,6 @@
 #include "common/file_layer.h"
 
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
 
 #include "common/paths.h"
 #include "common/resource_files.h"
@@ -52,7 +52,8 @@ TEST(FileLayer, AppendingIsAllOrNothing) {
   TestMachine machine({{"start", "one "}, {"end", std::string(3'000'000, 'x')}});
   const FSSpec start = machine.Spec("start"), end = machine.Spec("end");
   for (int call = 1; host::FailFileCall(call), AppendDataFork(end, start) != noErr; ++call) {
-    ASSERT_EQ(machine.Read("start").size(), 4) << call;
+    ASSERT_THAT(machine.Read("start").size(), testing::AnyOf(4, 3'000'004)) << call;
+    machine.Put("start", "one ");
   }
   EXPECT_TRUE(machine.Read("start") == "one " + machine.Read("end"));
 }

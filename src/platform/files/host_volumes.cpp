@@ -75,7 +75,6 @@ struct MountLine {
 std::vector<Mount> HostMounts() {
   std::vector<Mount> mounts(1);
   std::set<std::string> automounts;
-  const std::string home = HomeFolder();
   std::ifstream table("/proc/self/mountinfo");
   for (std::string text; getline(table, text);) {
     const MountLine line(text);
@@ -84,12 +83,8 @@ std::vector<Mount> HostMounts() {
       continue;
     }
     gMountPoints.emplace(LastName(line.path), line.path);
-    if (line.type == "autofs") {
-      automounts.insert(line.path);
-      continue;
-    }
-    // Whatever holds the home folder counts too, or nothing there could be put aside by a rename.
-    if (!line.IsVolume() && !IsWithin(home, line.path)) continue;
+    if (line.type == "autofs") automounts.insert(line.path);
+    if (!line.IsVolume()) continue;
     const bool isRemote = IsAmong(line.type, kRemoteTypes);
     const auto triggers = [&](const std::string& folder) { return IsWithin(line.path, folder); };
     std::erase_if(mounts, [&](const Mount& covered) { return covered.path == line.path; });
