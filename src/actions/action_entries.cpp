@@ -1,7 +1,6 @@
 #include "actions/action_entries.h"
 
 #include "archive/catalog.h"
-#include "archive/variables.h"
 #include "common/paths.h"
 #include "install/long_names.h"
 
@@ -22,8 +21,8 @@ bool IsSearchLessAction(const FileItemRec& entry) {
 }
 
 const FileItemRec* FindExecutedEntry(uint16_t uniqueID, int count) {
-  const int index = UniqueID2Index(uniqueID);
-  return index >= 0 && index < count && ItemWasExecuted(gfFiles[index]) ? &gfFiles[index] : nullptr;
+  const std::optional<int> index = EarlierEntry(uniqueID, count);
+  return index && ItemWasExecuted(gfFiles[*index]) ? &gfFiles[*index] : nullptr;
 }
 
 bool IsInstallConditionSatisfied(const FileItemRec& entry, int count) {
@@ -41,10 +40,7 @@ bool ItemWasExecuted(const FileItemRec& entry) {
 FSSpec GetNewShortItemName(const FileItemRec& entry) {
   const FolderID folder = entry.installedFolder();
   if (entry.IsAction(ActionKind::kFind)) return ItemIn(folder, entry.secondName);
-  FileItemRec installed = entry;
-  ReplaceVarsInStr_ROUTINE(installed.name);
-  ReplaceVarsInStr_ROUTINE(installed.displayName);
-  return EntryItemIn(folder, installed).value_or(ItemIn(folder, installed.name));
+  return CatalogItemIn(folder, entry).value_or(ItemIn(folder, entry.name));
 }
 
 bool IsTargetAFile(const FileItemRec& entry) {

@@ -99,7 +99,6 @@ Result<int> RemovalWalk::Visit(int index, Pass pass) {
   const SavedActionHandles texts(entry);
   ReplaceVarsInStr_ROUTINE(entry.name);
   ReplaceVarsInStr_ROUTINE(entry.secondName);
-  ReplaceVarsInStr_ROUTINE(entry.displayName);
 
   Result<int> goTo = kNoGoTo;
   if (entry.IsAction()) {

@@ -15,6 +15,7 @@
 #include "common/results.h"
 #include "common/unicode_text.h"
 #include "install/directory_delete.h"
+#include "install/rollback.h"
 #include "platform/core/clock.h"
 #include "platform/core/text_utils.h"
 #include "platform/files/names.h"
@@ -140,6 +141,7 @@ OSErr DoAction(FileItemRec& entry, int index, FolderID current, FSSpec target) {
   if (!HasOperation(entry)) return noErr;
 
   const OSErr err = Operate({entry, index, current}, target, *item);
+  if (!ItemExists(*item)) ForgetCreatedItem(*item);
   if (err == noErr) entry.flags.Set(ItemFlag::kSucceeded);
   return err;
 }

@@ -3,15 +3,12 @@
 #include "actions/item_tests.h"
 #include "actions/replace_existing.h"
 #include "archive/file_item.h"
+#include "install/folder_creation.h"
 #include "install/fork_copy.h"
-#include "install/long_names.h"
-#include "install/replace_rules.h"
-#include "install/run_flags.h"
 #include "install/stop_polling.h"
 #include "platform/files/catalog.h"
 #include "platform/files/desktop_database.h"
 #include "platform/files/names.h"
-#include "shell/install_log.h"
 
 namespace {
 
@@ -35,30 +32,11 @@ OSErr CheckReadable(const FSSpec& file) {
   return fork ? FSClose(*fork) : fork.error();
 }
 
-OSErr ClearFileAway(const FSSpec& place, FileItemRec action) {
-  if (gIsUnInstall) return fnfErr;
-  action.name = place.name.view();
-  action.isFolder = kFolderMark;
-  return FileFolderReplace(action, place, ItemKind::kFolder);
-}
-
-void LogCreatedFolder(FolderID folder) {
-  if (gIsUnInstall) return;
-  const Message label = gLogRefNum == 0 ? msg::kLogFirstFolder : msg::kLogFolderCreated;
-  CreateLogFile(folder);
-  WriteLogFile2(label, GetFullPathNameLog(folder));
-}
-
-// It is kept out of the run's journal: actions are not undone, and after a move this is the only one left.
-Result<FolderID> FindOrCreateForAction(const FSSpec& folder, const FileItemRec& action) {
-  if (ItemExists(folder)) {
-    const Result<FolderID> existing = FSpGetDirectoryID(folder);
-    if (existing.error() != dirNFErr) return existing;
-    if (OSErr err = ClearFileAway(folder, action)) return Failure(err);
-  }
-  const Result<FolderID> created = FSpDirCreate(folder);
-  if (created) LogCreatedFolder(*created);
-  return created;
+Result<FolderID> FindOrCreateForAction(const FSSpec& folder, FileItemRec action) {
+  action.name = folder.name.view();
+  const Result<FoundFolder> found = CreateDirectoryErr(action, folder.parent());
+  if (!found) return found.failure();
+  return found->id;
 }
 
 class TreeCopy {

@@ -1,21 +1,17 @@
 #include "install/directory_delete.h"
 
+#include "install/rollback.h"
 #include "install/stop_polling.h"
 #include "platform/files/catalog.h"
 
 namespace {
-
-OSErr DeleteUnlocking(const FSSpec& item) {
-  const OSErr err = HDelete(item);
-  return err == fLckdErr && HRstFLock(item) == noErr ? HDelete(item) : err;
-}
 
 OSErr DeleteDirectoryContents(FolderID folder, Deletion kind) {
   const Result<std::vector<FolderEntry>> entries = ListFolder(folder);
   if (!entries) return entries.error();
   for (const FolderEntry& entry : *entries) {
     const FSSpec item = ItemIn(folder, entry.name);
-    const OSErr err = entry.isFolder ? DeleteDirectory(item, kind) : DeleteUnlocking(item);
+    const OSErr err = entry.isFolder ? DeleteDirectory(item, kind) : DiscardItem(item);
     if (err != noErr && err != fnfErr) return err;
     if (kind == Deletion::kStoppable && GiveProgressTime() != noErr) return kUserStopped;
   }
@@ -29,5 +25,5 @@ OSErr DeleteDirectory(const FSSpec& folder, Deletion kind) {
   if (!id) return id.error();
   if (id->dirID == fsRtDirID) return fBsyErr;
   if (OSErr err = DeleteDirectoryContents(*id, kind)) return err;
-  return DeleteUnlocking(folder);
+  return DiscardItem(folder);
 }

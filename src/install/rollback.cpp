@@ -6,12 +6,22 @@ namespace {
 
 std::vector<std::function<OSErr()>> gJournal;  // a step that has been undone is null
 
+struct DiscardStep {
+  OSErr operator()() const { return DiscardItem(item); }
+  FSSpec item;
+};
+
 }  // namespace
 
 void RecordUndoStep(std::function<OSErr()> undo) { gJournal.push_back(std::move(undo)); }
 
-void RecordCreatedItem(const FSSpec& item) {
-  RecordUndoStep([item] { return DiscardItem(item); });
+void RecordCreatedItem(const FSSpec& item) { RecordUndoStep(DiscardStep{item}); }
+
+void ForgetCreatedItem(const FSSpec& item) {
+  for (std::function<OSErr()>& step : gJournal) {
+    const auto* discard = step.target<DiscardStep>();
+    if (discard && discard->item == item) step = [] { return noErr; };
+  }
 }
 
 size_t JournalEnd() { return gJournal.size(); }

@@ -11,6 +11,8 @@
 void RecordUndoStep(std::function<OSErr()> undo);
 // A folder is deleted only if it is empty by then.
 void RecordCreatedItem(const FSSpec& item);
+// An action has taken the item away. Whatever comes to bear its name later may be the user's.
+void ForgetCreatedItem(const FSSpec& item);
 
 // The steps that were recorded between two values of `JournalEnd`.
 struct JournalRange {
