@@ -58,12 +58,14 @@ void SwapScreens(DialogRef old_dialog, DialogRef new_dialog) {
   }
 
   PrepareScreen(new_dialog);
+  // Nothing reaches the screen between the two, so the new window takes the old one's place without a
+  // flicker.
+  HideWindow(old_dialog);
   if (new_dialog != gProgressDialog || !gSublaunchExtra.Has(LaunchScreen::kProgressInParent)) {
     ShowWindow(new_dialog);
     SelectWindow(new_dialog);
     RedrawScreen(new_dialog);
   }
-  HideWindow(old_dialog);
 
   if (new_dialog == gSplashDialog) StartSplashMovie();
   if (new_dialog == gProgressDialog) StartBBMovie();

@@ -149,6 +149,8 @@ bool EnterPath(QDialog& dialog, const QString& path) {
   return true;
 }
 
+}  // namespace
+
 void OpenStockResources() {
   if (CurResFile() != kResFileNotOpened) return;
   if (host::Root().empty()) throw std::runtime_error("The user driver needs a TestMachine.");
@@ -159,8 +161,6 @@ void OpenStockResources() {
   if (!file || !FSOpenResourceFile(*file))
     throw std::runtime_error("The stock resources could not be opened.");
 }
-
-}  // namespace
 
 class UserDriver::Program {
  public:

@@ -20,6 +20,9 @@ namespace host {
 struct PlacedText;
 }
 
+// On the test's machine, unless a resource file is open already.
+void OpenStockResources();
+
 class UserDriver {
  public:
   // Runs the installer of a bundle that has been written. The clock runs ten times as fast as real time.

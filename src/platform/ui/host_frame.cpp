@@ -58,7 +58,8 @@ class Veil : public QWidget {
 };
 
 Qt::WindowFlags FlagsFor(WindowClass windowClass) {
-  constexpr Qt::WindowFlags kTitled = Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+  constexpr Qt::WindowFlags kTitled =
+      Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
   switch (windowClass) {
     case WindowClass::kDocument: return Qt::Window | kTitled | Qt::WindowMinimizeButtonHint;
     case WindowClass::kPlain: return Qt::Dialog | Qt::FramelessWindowHint;
@@ -101,7 +102,8 @@ class Frame : public QWidget {
     setWindowTitle(ToQString(window.title));
 
     const QPoint topLeft = ToQPoint(window.origin) - QPoint(0, barHeight_);
-    if (window.moved && (!isVisible() || topLeft != geometry().topLeft())) setGeometry({topLeft, this->size()});
+    if (window.moved && (!isVisible() || topLeft != geometry().topLeft()))
+      setGeometry({topLeft, this->size()});
     window.moved = false;
   }
 
@@ -181,14 +183,15 @@ void ShowFrame(Frame& frame) {
 
 void Activate(QWidget* frame) {
   if (!frame) return;
-  frame->raise();
+  if (HasDisplay()) frame->raise();
   frame->activateWindow();
 }
 
 void LayOutFrames() {
   for (const auto& window : Windows()) {
     if (window->visible && BaseOf(window.get()) == window.get()) GiveFrame(*window);
-    if (!window->visible && window->widget && window->widget->parentWidget()) window->widget->setParent(nullptr);
+    if (!window->visible && window->widget && window->widget->parentWidget())
+      window->widget->setParent(nullptr);
   }
   for (const auto& frame : Frames()) {
     if (!frame->base()) continue;
