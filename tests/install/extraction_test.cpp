@@ -1,0 +1,200 @@
+#include <unistd.h>
+
+#include "install/support.h"
+#include "platform/system/users.h"
+
+namespace {
+
+constexpr std::string_view kLongName = "App/A name of more than thirty-one characters, 日本語 included.txt";
+
+TEST(Extraction, InstallsBothForksInEveryFormOfStorage) {
+  const std::string large = Noise(250'000) + std::string(250'000, 'x');
+  TestMachine machine;
+  Archive archive;
+  archive.File("App/compressed", large).ResourceFork(AsBytes("one"));
+  archive.File("App/first", "combined 1").ResourceFork(AsBytes("two")).Combined();
+  archive.File("App/stored", large).ResourceFork(AsBytes(large)).Stored();  // between two of one block
+  archive.File("App/other", "another block").Combined(2);
+  archive.File("App/second", "combined 2").Combined();
+  archive.File("App/only resources").ResourceFork(AsBytes("three"));
+  archive.File("App/empty");
+  ASSERT_THAT(machine.Install(archive), Succeeded());
+
+  const std::string expected[][3] = {{"compressed", large, "one"},
+                                     {"first", "combined 1", "two"},
+                                     {"stored", large, large},
+                                     {"other", "another block", ""},
+                                     {"second", "combined 2", ""},
+                                     {"only resources", "", "three"},
+                                     {"empty", "", ""}};
+  for (const auto& [name, data, resources] : expected) {
+    EXPECT_TRUE(machine.Read("App/" + name) == data) << name;
+    EXPECT_TRUE(machine.ReadResourceFork("App/" + name) == resources) << name;
+  }
+}
+
+TEST(Extraction, GivesItemsTheirNamesAndAttributes) {
+  TestMachine machine;
+  Archive archive;
+  archive.Folder("App").Mode(0750);
+  archive.File("App/%NAME%", "x").Mode(0640).Type("TEXT"_os, "ttxt"_os).Dates(3'000'000'000, 3'100'000'000);
+  archive.File("App/locked", "x").Option(FileOption::kLock);
+  archive.Link("App/link", "Tool").File(kLongName, "long");
+  archive.Folder("App/%NAME% files").In({}).File("App/%NAME% files/inner");  // made for the sake of its file
+  ASSERT_THAT(machine.Install(Bundle(archive).Variable("NAME", "Tool")), Succeeded());
+
+  const CatInfo tool = machine.Info("App/Tool");
+  EXPECT_EQ(tool.finderInfo.fdType, "TEXT"_os);
+  EXPECT_EQ(tool.finderInfo.fdCreator, "ttxt"_os);
+  EXPECT_EQ(tool.creationDate, 3'000'000'000);
+  EXPECT_EQ(tool.modificationDate, 3'100'000'000);
+  EXPECT_EQ(ModeOf(machine, "App/Tool"), 0640);
+  EXPECT_EQ(ModeOf(machine, "App"), 0750);
+  EXPECT_TRUE(machine.Info("App/locked").isLocked);
+  EXPECT_EQ(std::filesystem::read_symlink(machine.Path("App/link")), "Tool");
+  EXPECT_EQ(machine.Read(kLongName), "long");
+  EXPECT_TRUE(machine.Exists("App/Tool files/inner"));
+}
+
+TEST(Extraction, EntryWithoutModeGetsTheDefaultAndGroupCodeNamesAGroup) {
+  const std::optional<uint32_t> staff = HostGroupID(kStaffGroup);
+  if (geteuid() != 0 || !staff) GTEST_SKIP() << "Only root can give a file to another group.";
+  TestMachine machine;
+  ASSERT_THAT(machine.Install(Archive().File("plain").Mode(0).File("staff's").Owner(2)), Succeeded());
+  EXPECT_EQ(ModeOf(machine, "plain"), 0775);
+  EXPECT_EQ(machine.Info("plain").permissions.groupID, getgid());
+  EXPECT_EQ(machine.Info("staff's").permissions.groupID, *staff);
+}
+
+TEST(Extraction, DamagedFileIsSkippedAndLeavesTheOldOne) {
+  TestMachine machine({{"App/damaged", "old"}});
+  const RunResult run =
+      machine.Install(Archive().File("App/damaged", "new").WrongCRC().File("App/next", "new"));
+  EXPECT_THAT(run, FailedWith("“damaged” is damaged"));
+  EXPECT_EQ(machine.Read("App/damaged"), "old");
+  EXPECT_EQ(machine.Read("App/next"), "new");
+}
+
+TEST(Extraction, DataThatContradictTheCatalogFailTheRun) {
+  const std::string text(200'000, 'x');
+  const auto file = [&] { return Archive().File("App/file", text); };
+  const auto combined = [] { return Archive().File("App/file", "text").Combined(); };
+  const std::pair<const char*, Archive> cases[] = {
+      {"longer", file().With([](FileItemRec& item) { item.dataLength = 10; })},
+      {"shorter", file().With([](FileItemRec& item) { item.dataLength += 1; })},
+      {"stored beyond the end", file().Stored().With([](FileItemRec& item) { item.dataOffset += 1; })},
+      {"offset beyond the end", file().With([](FileItemRec& item) { item.dataOffset = 1 << 30; })},
+      {"no such segment", file().With([](FileItemRec& item) { item.segmentNumber = 9; })},
+      {"block too large", file().Combined()},
+      {"fork outside its block",
+       combined().With([](FileItemRec& item) { item.dataForkOffset = UINT32_MAX; })},
+  };
+  for (const auto& [name, archive] : cases) {
+    TestMachine machine({{"App/file", "old"}});
+    const auto before = machine.Snapshot();
+    EXPECT_THAT(machine.Install(archive), FailedWith("“file” could not be installed")) << name;
+    EXPECT_EQ(machine.Snapshot(), before) << name;
+  }
+}
+
+TEST(Extraction, NoNameLeadsOutOfItsFolder) {
+  using namespace std::string_literals;
+  for (const std::string& name : {""s, "."s, ".."s, "::up"s, "._file"s, "a\0b"s}) {
+    for (const Archive& archive : {Archive().File("App/x").Named(name), Archive().Folder("App/x").Named(name),
+                                   Archive().File("App/x").Named("%NAME%"),
+                                   Archive().File("App/x").LongName(name.empty() ? ".." : name)}) {
+      TestMachine machine;
+      const auto before = machine.Snapshot();
+      EXPECT_THAT(machine.Install(Bundle(archive).Variable("NAME", name)),
+                  FailedWith("The name is not valid."))
+          << name;
+      EXPECT_EQ(machine.Snapshot(), before) << name;
+    }
+  }
+}
+
+TEST(Extraction, SlashInANameIsNoPath) {
+  TestMachine machine;
+  ASSERT_THAT(machine.Install(Archive().File("App/x").Named("../up")), Succeeded());
+  EXPECT_THAT(machine.List("App"), ElementsAre("..:up"));
+}
+
+TEST(Extraction, NothingGoesThroughASymbolicLinkAtTheItemsName) {
+  TestMachine machine({{"secret/file", "precious"}});
+  machine.PutLink("App/file", "../secret/file");
+  const auto before = machine.Snapshot("secret");
+  ASSERT_THAT(machine.Install(Archive().File("App/file", "new").Mode(0777)), Succeeded());
+  EXPECT_EQ(machine.Read("App/file"), "new");
+
+  // Nobody is there to agree that the link gives way to a folder.
+  EXPECT_EQ(machine.Install(Archive().Link("App/in", "../secret").File("App/in/file", "new")).status, 1);
+  EXPECT_EQ(machine.Snapshot("secret"), before);
+}
+
+TEST(Extraction, EntriesThatDoNotApplyAreLeftOutWithTheirContents) {
+  TestMachine machine;
+  Archive archive;
+  archive.Package("Extras")
+      .TestVariable("V", VariableTest::kEqual, "no")
+      .ID(1)
+      .Flag(ActionFlag::kReportFailure, false);
+  archive.File("App/if").IfSucceeded(1).File("App/unless").IfFailed(1);
+  archive.Folder("App/folder if").IfSucceeded(1).File("App/folder if/inner");
+  archive.File("App/other machine").Requires({0}).File("App/extra").In({1});
+  archive.Folder("App/passed over").Option(FileOption::kFolderNotCreated).File("App/passed over/lifted");
+  archive.Folder("App/empty");
+  const Bundle bundle = Bundle(archive).Variable("V", "yes").Requirement("sysv"_os, GestaltTest::kEqual, 1);
+  ASSERT_THAT(machine.Install(bundle), Succeeded());
+  EXPECT_THAT(machine.List("App"), ElementsAre("empty", "lifted", "unless"));
+}
+
+TEST(Extraction, ShadowsAreCopiedToEveryPlaceAndLeaveNothingBehind) {
+  TestMachine machine;
+  Archive archive;
+  archive.File("App/source", "shared").ResourceFork(AsBytes("fork")).Shadow().ID(1);
+  archive.File("App/copy", "shared").CopyOf(1);
+  archive.Folder("App/model")
+      .Shadow()
+      .ID(2)
+      .File("App/model/inner/file", "twice")
+      .Folder("App/twin")
+      .CopyOf(2);
+  ASSERT_THAT(machine.Install(archive), Succeeded());
+  EXPECT_EQ(machine.Read("App/source"), "shared");
+  EXPECT_EQ(machine.Read("App/copy"), "shared");
+  EXPECT_EQ(machine.ReadResourceFork("App/copy"), "fork");
+  EXPECT_EQ(machine.Read("App/model/inner/file"), "twice");
+  EXPECT_EQ(machine.Read("App/twin/inner/file"), "twice");
+
+  machine.Remove("App");
+  const auto left = machine.Snapshot();
+  EXPECT_EQ(left, TestMachine().Snapshot());
+}
+
+TEST(Extraction, DamagedShadowIsInstalledNowhere) {
+  TestMachine machine({{"App/copy", "old"}});
+  const Archive archive =
+      Archive().File("App/source", "x").Shadow().ID(1).WrongCRC().File("App/copy", "x").CopyOf(1);
+  EXPECT_THAT(machine.Install(archive), FailedWith("is damaged"));
+  EXPECT_THAT(machine.List("App"), ElementsAre("copy"));
+  EXPECT_EQ(machine.Read("App/copy"), "old");
+}
+
+TEST(Extraction, MergeAddsToItsTargetEvenUnderTheTargetsOwnName) {
+  const Resource kept = {"TEXT"_os, 1, ToBytes("kept")}, old = {"TEXT"_os, 2, ToBytes("old")};
+  const Resource added = {"TEXT"_os, 2, ToBytes("new")};
+  TestMachine machine;
+  Archive archive;
+  archive.File("App/%NAME%", "head ").ResourceFork(ForkWith({kept, old})).ID(1);
+  archive.File("Tool", "tail").ResourceFork(ForkWith({added})).MergeInto(1);
+  archive.File("damaged", "!").WrongCRC().MergeInto(1);
+  machine.Install(Bundle(archive).Variable("NAME", "Tool"));
+
+  EXPECT_THAT(machine.List("App"), ElementsAre("Tool"));
+  EXPECT_EQ(machine.Read("App/Tool"), "head tail");
+  EXPECT_THAT(ResourceMap::Parse(AsBytes(machine.ReadResourceFork("App/Tool")))->resources(),
+              ElementsAre(kept, added));
+  EXPECT_EQ(machine.Info("App/Tool").modificationDate, kArchiveDate);
+}
+
+}  // namespace

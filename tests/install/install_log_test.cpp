@@ -1,0 +1,81 @@
+#include "install/support.h"
+#include "platform/core/byte_stream.h"
+#include "platform/core/text_encoding.h"
+
+namespace {
+
+using testing::AllOf;
+using testing::EndsWith;
+using testing::StartsWith;
+
+// Fails the test unless it is UTF-16 with one mark, at its start.
+std::vector<std::string> LinesOf(const TestMachine& machine, std::string_view path) {
+  const std::string bytes = machine.Read(path);
+  ByteReader reader(AsBytes(bytes));
+  EXPECT_EQ(reader.U16(), 0xFEFF) << path;
+  std::vector<std::string> lines;
+  for (CFString line; !reader.AtEnd();) {
+    const char16_t unit = reader.U16();
+    EXPECT_NE(unit, 0xFEFF) << path;
+    if (unit != u'\r') line += unit;
+    if (unit == u'\r') lines.push_back(ToUTF8(std::exchange(line, {})));
+  }
+  EXPECT_TRUE(reader.ok()) << path;
+  return lines;
+}
+
+Bundle Logging(LogLocation location, LogExistsMode mode,
+               const Archive& archive = Archive().Folder("App").ID(1).File("App/file")) {
+  return Bundle(archive).Log(location, mode).With([](InstallType& settings) { settings.logFolderID = 1; });
+}
+
+TEST(InstallLog, NamesWhatWasInstalled) {
+  const std::string name = "\u013a is 0x013A, and this name is a long one";
+  TestMachine machine;
+  ASSERT_THAT(machine.Install(Bundle(Archive().File("App/Inner/" + name).File("App/é")).Log()), Succeeded());
+  EXPECT_THAT(LinesOf(machine, "Install Log"),
+              ElementsAre(EndsWith("started"), "Setup", "Kind of installation: Easy Install",
+                          AllOf(StartsWith("Installed into: "), EndsWith(":App")),
+                          AllOf(StartsWith("Created folder: "), EndsWith(":App:Inner")),
+                          EndsWith(":App:Inner:" + name),
+                          AllOf(StartsWith("Installed: "), EndsWith(":App:é")), EndsWith("M"), "Finished."));
+  EXPECT_EQ(ModeOf(machine, "Install Log"), 0644);
+}
+
+TEST(InstallLog, GoesWhereTheSettingsSayAndTreatsAnOldOneAsTheySay) {
+  const std::pair<LogLocation, std::string> places[] = {
+      {LogLocation::kGivenFolder, "App/Install Log"},
+      {LogLocation::kVolumeRoot, "Install Log"},
+      {LogLocation::kCatalogFolder, "App/Install Log"},
+      {LogLocation::kUserLogs, "home/user/.local/share/Logs/Install Log"}};
+  for (const auto& [location, path] : places) {
+    TestMachine machine;
+    const auto runsIn = [&](const std::string& log) {
+      return std::ranges::count(LinesOf(machine, log), "Finished.");
+    };
+    machine.Install(Logging(location, LogExistsMode::kReplace));
+    machine.Install(Logging(location, LogExistsMode::kAppend));
+    EXPECT_EQ(runsIn(path), 2) << path;
+
+    const std::string before = machine.Read(path);
+    machine.Install(Logging(location, LogExistsMode::kAppend, Archive().File("App/file").FailingStop()));
+    EXPECT_EQ(machine.Read(path), before) << path;
+
+    machine.Install(Logging(location, LogExistsMode::kReplace));
+    machine.Install(Logging(location, LogExistsMode::kNewName));
+    machine.Install(Logging(location, LogExistsMode::kNewName));
+    for (const char* suffix : {"", ".1", ".2"}) EXPECT_EQ(runsIn(path + suffix), 1) << path << suffix;
+  }
+}
+
+TEST(InstallLog, StaysOutOfBundlesAndSymbolicLinks) {
+  TestMachine machine({{"secret", "precious"}});
+  machine.PutLink("Install Log", "secret");
+  machine.Install(
+      Logging(LogLocation::kGivenFolder, LogExistsMode::kAppend, Archive().File("Tool.app/file")));
+  EXPECT_THAT(machine.List("Tool.app"), ElementsAre("file"));
+  EXPECT_EQ(machine.Read("Install Log"), "precious");
+  EXPECT_EQ(LinesOf(machine, "Install Log.1").back(), "Finished.");
+}
+
+}  // namespace

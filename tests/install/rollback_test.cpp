@@ -1,0 +1,133 @@
+#include <csignal>
+
+#include "install/support.h"
+#include "platform/files/host_folders.h"
+#include "support/user_driver.h"
+
+namespace {
+
+const std::string kLongName = "App/A name that is longer than thirty-one characters";
+
+void PutOldVersion(TestMachine& machine) {
+  for (const std::string path : {"App/en/Strings", "App/de/Strings", "App/Tool", "App/kept", "App/locked",
+                                 "App/Old.app/stale", "App/theirs", kLongName.c_str()}) {
+    machine.Put(path, "old " + path);
+    SetDates(machine, path, kArchiveDate - 1, kArchiveDate - 1);
+  }
+  machine.PutResourceFork("App/Tool", AsBytes("old fork"));
+  machine.PutLink("App/link", "theirs");
+  HSetFLock(machine.Spec("App/locked"));
+}
+
+Archive Upgrade() {
+  Archive archive;
+  archive.File("App/en/Strings", "new").File("App/de/Strings", "new").Combined();
+  archive.File("App/%NAME%", "new")
+      .ResourceFork(AsBytes("new fork"))
+      .File("App/Tool", "new");  // one name, twice
+  archive.File("App/kept", "new").Replace(ReplaceRule::kAlways, {}, ReplaceFlags::kKeepOldItem);
+  archive.File("App/locked", "new").Option(FileOption::kLock).Shadow();
+  archive.Folder("App/Old.app").FinderFlags(kHasBundle).File("App/Old.app/fresh", "new");
+  archive.Link("App/link", "Tool").File(kLongName, "new").File("App/New/Deep/file", "new").Stored();
+  return archive;
+}
+
+Bundle WithSettings(const Archive& archive) { return Bundle(archive).Variable("NAME", "Tool").Log(); }
+
+TEST(Rollback, RestoresEverythingThatTheEntriesChanged) {
+  TestMachine machine;
+  PutOldVersion(machine);
+  const auto before = machine.Snapshot();
+  EXPECT_EQ(machine.Install(WithSettings(Upgrade().FailingStop())).status, 1);
+  EXPECT_EQ(machine.Snapshot(), before);
+}
+
+// The file calls are shared out among several tests, which run side by side.
+constexpr int kShares = 6;
+class FailingFileCall : public testing::TestWithParam<int> {};
+
+TEST_P(FailingFileCall, LeavesTheOldVersionOrTheNewOne) {
+  TestMachine machine;
+  PutOldVersion(machine);
+  machine.Write(WithSettings(Upgrade()));
+  const int calls = machine.Run(TestMachine::kBundle, {.forked = true}).fileCalls;
+  const std::vector<std::string> upgraded = machine.List("App");
+
+  int failedRuns = 0;
+  for (int call = 1 + GetParam(); call <= calls; call += kShares) {
+    machine.Remove("App");
+    machine.Remove("Install Log");
+    PutOldVersion(machine);
+    const auto before = machine.Snapshot();
+    const RunResult run = machine.Run(TestMachine::kBundle, {.failFileCall = call, .failWith = dskFulErr});
+    SCOPED_TRACE("call " + std::to_string(call) + ": " + run.errors);
+    ASSERT_LE(run.status, 1);
+    if (run.status == 1) {
+      ++failedRuns;
+      ASSERT_THAT(run.errors, Not(IsEmpty()));
+      ASSERT_EQ(machine.Snapshot(), before);
+      continue;
+    }
+    ASSERT_EQ(machine.List("App"), upgraded);
+    for (const char* path : {"App/en/Strings", "App/de/Strings", "App/Tool", "App/locked", "App/link"}) {
+      ASSERT_EQ(machine.Read(path), "new") << path;
+    }
+  }
+  EXPECT_GT(failedRuns, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Upgrade, FailingFileCall, testing::Range(0, kShares));
+
+TEST(Rollback, SparesWhatOthersPutInItsFolders) {
+  TestMachine machine;
+  machine.Install(Archive().File("App/ours").Script(": >\"$QUENNELBRY_ROOT/App/theirs\"").FailingStop());
+  EXPECT_THAT(machine.List("App"), ElementsAre("theirs"));
+}
+
+TEST(Rollback, OldFileThatAKilledRunLeftAsideSurvivesLaterRuns) {
+  TestMachine machine({{"App/file", "old"}});
+  const auto kill = "kill -KILL $(cat \"$QUENNELBRY_ROOT/pid\")";
+  const auto notePID = [&] { machine.Put("pid", std::to_string(getpid())); };
+  EXPECT_EQ(machine.Install(Archive().File("App/file", "new").Script(kill), {.prepare = notePID}).status,
+            128 + SIGKILL);
+
+  EXPECT_THAT(machine.Install(Archive().File("App/file", "newer")), Succeeded());
+  EXPECT_EQ(machine.Install(Archive().File("App/file", "newest").FailingStop()).status, 1);
+  EXPECT_EQ(machine.Read("App/file"), "newer");
+  EXPECT_EQ(
+      std::ranges::count(machine.List(), "old", [&](const std::string& path) { return machine.Read(path); }),
+      1);
+}
+
+TEST(Rollback, StopIsConfirmedFirstAndLeadsBackToAScreenThatCanInstall) {
+  TestMachine machine({{"App/file", "old"}});
+  const auto before = machine.Snapshot();
+  Archive archive;
+  archive.File("App/file", "new")
+      .File("App/added")
+      .Find("go on")
+      .ID(1)
+      .Flag(ActionFlag::kReportFailure, false);
+  archive.GoTo(1).IfFailed(1);
+  machine.Write(Bundle(archive).Wizard());
+  UserDriver user(machine);
+  user.Click("Install");
+  user.WaitUntil([&] { return machine.Exists("App/added"); });
+  user.Click("Stop");
+  user.WaitFor("Continue");
+  user.Click("Continue");
+  EXPECT_EQ(machine.Read("App/file"), "new");
+  user.Click("Stop");
+  user.WaitFor("Continue");
+  user.Click("Stop");
+  user.WaitFor("Easy Install");
+  EXPECT_EQ(machine.Snapshot(), before);
+
+  machine.Put("go on", "");
+  user.Click("Install");
+  user.Click("Quit");
+  EXPECT_EQ(user.Finish(), 0);
+  EXPECT_EQ(machine.Read("App/file"), "new");
+}
+
+}  // namespace
