@@ -8,6 +8,7 @@
 
 namespace {
 
+constexpr std::string_view kFolder = "Marrowfen Almanac";
 constexpr std::string_view kVersion = "2.1";
 
 // Install locations, and the volume selector that puts them in the user's home.
@@ -20,7 +21,7 @@ const std::vector<int> kWithProgram = {kEasy, kProgram, kProgramOnly};
 constexpr int kFirstCalendarYear = 2000;
 constexpr int kLastCalendarYear = 2099;
 
-std::string InFolder(std::string_view path) { return "Marrowfen Almanac/" + std::string(path); }
+std::string InFolder(std::string_view path) { return std::string(kFolder) + '/' + std::string(path); }
 
 std::string ProductFile(std::string_view path) {
   return std::string(AsText(ReadHostFile(SampleFolder() / "product" / path)));
@@ -77,6 +78,9 @@ void AddPackages(Archive& archive) {
 }
 
 void AddFiles(Archive& archive) {
+  // In every package, the folder would bring them all into the Easy install. It is made whenever it is
+  // needed.
+  archive.Folder(kFolder).In(kWithProgram);
   AddFile(archive, "almanac").Mode(0755).In(kWithProgram);
   AddFile(archive, "Notes.txt").In(kWithProgram);
   AddFile(archive, "Tables/Vegetables.txt").In({kEasy, kVegetables});
