@@ -28,7 +28,11 @@ void Prepare(QFileDialog& dialog, QFileDialog::FileMode mode, const NavOptions& 
   dialog.setHistory({});
   dialog.setDirectory(QDir(home).exists() ? home : top);
   if (options.showInvisibles) dialog.setFilter(dialog.filter() | QDir::Hidden);
-  if (!options.message.unicode().empty()) dialog.setWindowTitle(host::ToQString(options.message.unicode()));
+  // Without a message it is titled as the window that it belongs to.
+  const QWidget* parent = dialog.parentWidget();
+  const QString message = host::ToQString(options.message.unicode());
+  dialog.setWindowTitle(message.isEmpty() && parent ? parent->windowTitle() : message);
+  dialog.setViewMode(QFileDialog::List);
 }
 
 std::optional<FSSpec> ExistingItem(const QString& path) {
@@ -58,8 +62,12 @@ QFileDialog& NewSheet(WindowRef parent, std::function<void(const QString& path)>
 
 }  // namespace
 
-std::optional<FSSpec> NavChooseFolder(const NavOptions& options) { return Choose(QFileDialog::Directory, options); }
-std::optional<FSSpec> NavChooseFile(const NavOptions& options) { return Choose(QFileDialog::ExistingFile, options); }
+std::optional<FSSpec> NavChooseFolder(const NavOptions& options) {
+  return Choose(QFileDialog::Directory, options);
+}
+std::optional<FSSpec> NavChooseFile(const NavOptions& options) {
+  return Choose(QFileDialog::ExistingFile, options);
+}
 
 OSErr NavBeginChooseFolder(WindowRef parent, const NavOptions& options,
                            std::function<void(const FSSpec& folder)> onChoice) {

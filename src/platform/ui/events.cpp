@@ -19,7 +19,7 @@ namespace {
 using namespace std::chrono_literals;
 using RealClock = std::chrono::steady_clock;
 
-constexpr auto kNapLength = 16ms;
+constexpr auto kNapLength = 30ms;          // input ends it sooner
 constexpr auto kBusyFrameInterval = 50ms;  // how often the windows are served while the engine works
 constexpr auto kLongestIdleGap = 200us;    // between two polls of an engine that has nothing to do
 constexpr auto kPatience = 2ms;            // how long it must have had nothing to do before a poll naps
@@ -131,7 +131,8 @@ bool Look(EventMask mask, WindowRef only, bool take, EventRecord& event) {
 // An update that the engine has passed over comes again, but does not keep it awake.
 bool RepeatUpdate(EventMask mask, WindowRef only, EventRecord& event) {
   WindowRef window = mask & updateMask ? WindowToUpdate(Update::kAnnounced, only) : nullptr;
-  event = Stamped({.what = window ? updateEvt : nullEvent, .modifiers = CurrentModifiers(), .window = window});
+  event =
+      Stamped({.what = window ? updateEvt : nullEvent, .modifiers = CurrentModifiers(), .window = window});
   return window != nullptr;
 }
 

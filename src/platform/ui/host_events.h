@@ -7,8 +7,8 @@
 
 namespace host {
 
-// `deliver` is called each time that the engine looks at the queue, and at every tick while it waits, so it
-// must be cheap. It may throw. A source stays for good.
+// `deliver` is called each time that the engine looks at the queue, and some thirty times a second while it
+// waits, so it must be cheap. It may throw. A source stays for good.
 void AddEventSource(std::function<void()> deliver);
 
 // The engine gets an event with the class in `message`, and `eventID` and `token` as given.

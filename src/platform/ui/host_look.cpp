@@ -50,6 +50,36 @@ void DrawProgress(const QStyleOptionProgressBar& bar, QPainter& painter) {
   DrawRounded(painter, done, kAccentColor, kAccentColor);
 }
 
+void DrawScrollBar(const QStyle& style, const QStyleOptionComplex* option, QPainter& painter,
+                   const QWidget* widget) {
+  constexpr int kThumbMargin = 3;
+  const auto partRect = [&](QStyle::SubControl part) {
+    return style.subControlRect(QStyle::CC_ScrollBar, option, part, widget);
+  };
+  painter.fillRect(option->rect, kTrackColor.lighter(107));
+  const auto* bar = qstyleoption_cast<const QStyleOptionSlider*>(option);
+  if (!bar || bar->maximum == bar->minimum) return;
+
+  const bool isHeld =
+      (option->state & QStyle::State_Sunken) && option->activeSubControls == QStyle::SC_ScrollBarSlider;
+  const QColor thumb = kOutlineColor.darker(isHeld ? 135 : 105);
+  DrawRounded(
+      painter,
+      partRect(QStyle::SC_ScrollBarSlider).adjusted(kThumbMargin, kThumbMargin, -kThumbMargin, -kThumbMargin),
+      thumb, thumb);
+
+  const auto drawArrow = [&](QStyle::SubControl part, QStyle::PrimitiveElement element) {
+    QStyleOption arrow = *option;
+    arrow.rect = partRect(part);
+    style.drawPrimitive(element, &arrow, &painter, widget);
+  };
+  const bool isVertical = bar->orientation == Qt::Vertical;
+  drawArrow(QStyle::SC_ScrollBarSubLine,
+            isVertical ? QStyle::PE_IndicatorArrowUp : QStyle::PE_IndicatorArrowLeft);
+  drawArrow(QStyle::SC_ScrollBarAddLine,
+            isVertical ? QStyle::PE_IndicatorArrowDown : QStyle::PE_IndicatorArrowRight);
+}
+
 // Flat buttons and bars, with the default button in the accent colour.
 class Style : public QProxyStyle {
  public:
@@ -74,6 +104,12 @@ class Style : public QProxyStyle {
       return DrawProgress(*bar, *painter);
     }
     QProxyStyle::drawControl(element, option, painter, widget);
+  }
+
+  void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                          const QWidget* widget) const override {
+    if (control == CC_ScrollBar) return DrawScrollBar(*this, option, *painter, widget);
+    QProxyStyle::drawComplexControl(control, option, painter, widget);
   }
 
   int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,

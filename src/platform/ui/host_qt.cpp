@@ -2,10 +2,12 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QSettings>
 #include <QTimer>
 #include <array>
 #include <cstdlib>
 
+#include "platform/system/standard_error.h"
 #include "platform/ui/host_events.h"
 #include "platform/ui/host_frame.h"
 #include "platform/ui/host_input.h"
@@ -41,6 +43,12 @@ std::string Platforms() {
   return platforms + "offscreen";
 }
 
+// Standard error is for the installer's own messages. Qt may say only why it has no display, or cannot go on.
+void FilterQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  const bool isOfPlatform = context.category && std::string_view(context.category).starts_with("qt.qpa");
+  if (type == QtFatalMsg || (type == QtWarningMsg && isOfPlatform)) WriteStandardError(message.toStdString());
+}
+
 }  // namespace
 
 bool HasDisplay() { return gApplication ? gStartedOnDisplay : !IsScreenless(Platforms()); }
@@ -55,6 +63,9 @@ void StartQt() {
   static int count = arguments.size();
 
   QCoreApplication::setSetuidAllowed(true);
+  qInstallMessageHandler(FilterQtMessage);
+  // Qt's file chooser would leave its state in the home folder, perhaps as root's file.
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, "/dev/null");
   QGuiApplication::setDesktopSettingsAware(false);
   gApplication = new QApplication(count, pointers.data());
   gStartedOnDisplay = !IsScreenless(QGuiApplication::platformName().toStdString());

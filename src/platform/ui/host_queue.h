@@ -34,7 +34,7 @@ InputDetail DetailOf(const EventRecord& event);
 // `WaitNextEvent` for a modal dialog: the updates of other windows stay due, and no handler takes its events.
 bool WaitModalEvent(DialogRef dialog, EventRecord& event);
 
-// Shows the windows, and waits for a tick or for input.
+// Shows the windows, and waits a moment or until input comes.
 void Nap();
 
 }  // namespace host
