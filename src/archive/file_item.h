@@ -119,8 +119,10 @@ struct FileItemRec {
   bool FolderIsNew() const { return dataOffset == 1; }  // this run made it, rather than found it
   void SetFolderIsNew(bool is_new) { dataOffset = is_new; }
   // `fileType` to `finderFolder` as the 16 bytes of Finder information that they are.
-  ByteSpan finderInfoBytes() const { return {BytesOf(fileType).data(), 16}; }
-  MutableByteSpan finderInfoBytes() { return {MutableBytesOf(fileType).data(), 16}; }
+  ByteSpan finderInfoBytes() const { return BytesOf(*this).subspan(offsetof(FileItemRec, fileType), 16); }
+  MutableByteSpan finderInfoBytes() {
+    return MutableBytesOf(*this).subspan(offsetof(FileItemRec, fileType), 16);
+  }
 
   // Actions.
   ActionKind actionKind() const { return ActionKind(kindOrOptions); }
