@@ -11,7 +11,6 @@
 #include "screens/easy_items.h"
 #include "screens/easy_screen.h"
 #include "screens/package_list.h"
-#include "screens/progress.h"
 #include "screens/sequence.h"
 #include "shell/event_suite.h"
 #include "shell/main_loop.h"
@@ -38,25 +37,18 @@ std::optional<Refusal> FindRefusal(const VolumeRec* volume) {
   return std::nullopt;
 }
 
-void GoBackOrQuit() {
-  if (!ShowPreviousScreen()) gDoneFlag = true;
-}
-
 void Refuse(const Refusal& refusal, const VolumeRec* volume) {
   if (volume) ParamText(ToUTF8(volume->displayName));
   GenericTellUser(refusal.message);
   gInstallerStatus = refusal.status;
-  if (gAScriptInstall || gInstallType.screenFlags.Has(ScreenFlag::kNoEasyCustom)) GoBackOrQuit();
+  const bool user_can_choose = !gAScriptInstall && !gInstallType.screenFlags.Has(ScreenFlag::kNoEasyCustom);
+  if (!user_can_choose && !ShowPreviousScreen()) gDoneFlag = true;
 }
 
 void RunInstall() {
   gVolume = gOrigVRefNum;
   gSourceDirID = gOrigDirID;
   ExtractAll(CurrentInstallChoice());
-
-  // Without an Easy/Custom screen the progress screen is up before the run begins. A run that ends early
-  // does not leave it, and the user could not.
-  if (!gDoneFlag && GetCurrentScreen() == gProgressDialog) GoBackOrQuit();
 
   UpdateFreeSizes();
   DrawDriveFreeSize(gEasyDialog, kEasyFreeSizeItem);
@@ -81,5 +73,4 @@ void PressInstall() {
   } else {
     RunInstall();
   }
-  if (gInstallType.IsUnattended()) gDoneFlag = true;
 }

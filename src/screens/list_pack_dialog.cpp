@@ -26,6 +26,7 @@ enum ListPackItem {
 constexpr int kRowHeight = 16;
 constexpr int kTriangleColumnWidth = 16;
 constexpr int kCheckColumnLeft = 18;  // beside triangles
+constexpr int kFileIndent = 18;
 constexpr int kFileNameMargin = 8;
 constexpr int kCheckBoxReach = 24;  // from its column's left edge to the name
 
@@ -45,6 +46,12 @@ void DrawName(const ListPackEntry& entry, const Rect& column, int margin) {
 
 Point TrianglePlace(const Rect& column) { return {column.top + 2, column.left + 3}; }
 Point CheckBoxPlace(const Rect& column) { return {column.top, column.left + 1}; }
+
+// A package's files stand in from it.
+Rect Indented(const ListPackEntry& entry, Rect column) {
+  if (entry.kind == ListPackEntry::Kind::kFile) column.left += kFileIndent;
+  return column;
+}
 
 UserItemProc TextItem(const Str255& text, FontFace face = kFacePlain) {
   return [=](DialogRef dialog, int item) {
@@ -104,14 +111,16 @@ ListColumnRec ListPackDialog::FileNameColumn() {
 
 ListColumnRec ListPackDialog::CheckColumn(int left) {
   const auto draw_box = [this](int row, const Rect& column, Look look) {
-    DrawSmallCheckBox(state_.EntryInRow(row).checkState, look, CheckBoxPlace(column));
+    const ListPackEntry& entry = state_.EntryInRow(row);
+    DrawSmallCheckBox(entry.checkState, look, CheckBoxPlace(Indented(entry, column)));
   };
   const auto draw = [this, draw_box](int row, const Rect& column, bool /*selected*/) {
     draw_box(row, column, Look::kNormal);
-    DrawName(state_.EntryInRow(row), column, kCheckBoxReach);
+    const ListPackEntry& entry = state_.EntryInRow(row);
+    DrawName(entry, Indented(entry, column), kCheckBoxReach);
   };
   const auto click = [this, draw_box](int row, const Rect& column, Point where) {
-    if (where.h >= column.left + kCheckBoxReach) return;
+    if (where.h >= Indented(state_.EntryInRow(row), column).left + kCheckBoxReach) return;
     if (!TrackRect(ListRowRect(list_, row), [&](Look look) { draw_box(row, column, look); })) return;
     state_.ToggleCheck(row);
     LUpdate(list_);

@@ -54,7 +54,7 @@ UserItemProc TextItem(const Str255& text, FontFace face, Justification just) {
 
 UserItemProc DescriptionItem(const Str255& text) {
   return [=](DialogRef dialog, int item) {
-    constexpr int kTextInset = 4;
+    constexpr int kTextInset = 8;
     const DrawingScope scope(dialog);
     DrawGrayFrame(dialog, item);
     TextSize(kSmallSystemFontSize);

@@ -25,6 +25,7 @@ constexpr int kIndentStep = 18;
 constexpr int kBoxColumnWidth = 22;
 constexpr int kInfoColumnWidth = 26;
 constexpr int kInfoMargin = 36;  // at the right of a row, where neither a name nor its click reaches
+constexpr int kSeparatorMargin = 8;
 constexpr ResID kSeparatorPictureID = 1024;
 
 int ghOffset = 0;  // the indentation of one level; 0 in a list without nested packages
@@ -91,10 +92,10 @@ void PackCheckDraw(int row, const Rect& /*column*/, bool /*selected*/) {
   if (!package.IsSeparator()) DrawCheckBox(package.checkState, Look::kNormal, CheckBoxPlace(row));
 }
 
-void DrawSeparator(const Rect& column) {
-  const int middle = column.top + column.height() / 2;
-  const Rect rule = {middle, column.left - ghOffset - kBoxColumnWidth, middle + 1,
-                     column.right + kInfoMargin};
+void DrawSeparator(int row) {
+  const Rect cell = ListRowRect(gList, row).Inset(kSeparatorMargin, 0);
+  const int middle = cell.top + kRowHeight / 2;
+  const Rect rule = {middle, cell.left, middle + 1, cell.right};
   if (const auto picture = MyGet1Resource("PICT"_os, kSeparatorPictureID)) {
     DrawImage(DecodePicture(*picture).value_or(Image()), rule);
   }
@@ -102,7 +103,7 @@ void DrawSeparator(const Rect& column) {
 
 void PackNameDraw(int row, const Rect& column, bool /*selected*/) {
   const PackageRec& package = PackageInRow(row);
-  if (package.IsSeparator()) return DrawSeparator(column);
+  if (package.IsSeparator()) return DrawSeparator(row);
   TextSize(kScreenTextSize);
   const Rect box = {column.top + 2, column.left + Indentation(package), column.bottom, column.right};
   DrawThemeTextBox(package.name, box, {.wrap = Wrapping::kNone});
@@ -189,7 +190,8 @@ void DrawPackageLine(int package_index) {
 }
 
 void MakeCheckedPackVisible() {
-  const Rect visible = GetListVisibleCells(gList);
-  if (FirstCheckedRow(visible.top, visible.bottom)) return;
-  if (const auto row = FirstCheckedRow(0, RowCount())) LScroll(gList, 0, *row - visible.bottom + 1);
+  const int top = GetListVisibleCells(gList).top;
+  const int bottom = top + GetListViewBounds(gList).height() / kRowHeight;  // of the rows that show whole
+  if (FirstCheckedRow(top, bottom)) return;
+  if (const auto row = FirstCheckedRow(0, RowCount())) LScroll(gList, 0, *row - bottom + 1);
 }

@@ -48,7 +48,6 @@ void PrepareScreen(DialogRef dialog) {
   if (dialog == gEasyDialog) EDInstallButton();
 }
 
-// The new window covers the old one before that goes, so the user sees one window whose contents change.
 void SwapScreens(DialogRef old_dialog, DialogRef new_dialog) {
   if (old_dialog) {
     MoveWindow(new_dialog, GetWindowBounds(old_dialog).topLeft());
@@ -64,8 +63,8 @@ void SwapScreens(DialogRef old_dialog, DialogRef new_dialog) {
   if (new_dialog != gProgressDialog || !gSublaunchExtra.Has(LaunchScreen::kProgressInParent)) {
     ShowWindow(new_dialog);
     SelectWindow(new_dialog);
-    RedrawScreen(new_dialog);
   }
+  RedrawScreen(new_dialog);
 
   if (new_dialog == gSplashDialog) StartSplashMovie();
   if (new_dialog == gProgressDialog) StartBBMovie();

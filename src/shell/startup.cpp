@@ -165,7 +165,6 @@ void AddScreensAfterSplash() {
   if (!gInstallType.screenFlags.Has(ScreenFlag::kNoEasyCustom)) AddOpeningScreen(gEasyDialog);
 
   InitProgressWindow();
-  if (!gProgressDialog) FailStartup(msg::kCannotStart, resNotFound);
   AddScreen(gProgressDialog);
   if (!gInstallType.screenFlags.Has(ScreenFlag::kNoFinished)) InitFinishedScreen();
   if (gFinishedDialog) AddScreen(gFinishedDialog);
@@ -181,7 +180,6 @@ void BuildScreens(bool useFirstPackageName) {
   GetBillboards();
   SetupMenus();
   CreateEasyDialog();
-  if (!gEasyDialog) FailStartup(msg::kCannotStart, resNotFound);
   ShowCatalogToExternalCode();
 
   // A parent installer has its say before the other screens are made.

@@ -1,0 +1,152 @@
+#include "screens/destination.h"
+
+#include <gmock/gmock.h>
+
+#include "common/results.h"
+#include "screens/candidate_volumes.h"
+#include "screens/destination_screen.h"
+#include "screens/easy_screen.h"
+#include "screens/system_volume_chooser.h"
+#include "support/user_driver.h"
+
+namespace {
+
+using testing::AllOf;
+using testing::HasSubstr;
+using testing::Not;
+
+Bundle Installer(DestinationMode mode) { return Bundle(Archive().File("App/tool", "new")).Wizard(mode); }
+
+void InstallFromHere(UserDriver& user) {
+  user.Click("Continue");
+  user.ClickItem(kEasyInstallButton);
+  user.WaitFor("Quit");
+}
+
+TEST(Destination, ALockedVolumeCanBeSelectedButNotUsed) {
+  TestMachine machine;
+  machine.AddVolume("Archive");
+  machine.LockVolume("Archive");
+  machine.AddVolume("Work");
+  machine.Write(Installer(DestinationMode::kVolumes));
+  UserDriver user(machine);
+  EXPECT_FALSE(user.Sees("Select Folder"));
+  user.Screenshot("destination");
+
+  user.Press(kLeftArrowCharCode);
+  user.Press(kRightArrowCharCode);
+  EXPECT_THAT(user.Text(), HasSubstr("“Archive” is locked"));
+  user.Screenshot("destination-locked");
+  user.Press(kReturnCharCode);
+  EXPECT_FALSE(user.IsEnabled("Continue"));
+
+  user.Click("Work");
+  user.Press(kRightArrowCharCode);
+  InstallFromHere(user);
+  EXPECT_EQ(machine.Read("Volumes/Work/App/tool"), "new");
+}
+
+TEST(Destination, AChosenFolderStaysOnOfferUntilARootIsChosen) {
+  TestMachine machine;
+  machine.AddVolume("Work");
+  const std::string name = "Programme für später – ein sehr langer Name";
+  machine.PutFolder(name);
+  machine.Write(Installer(DestinationMode::kVolumesAndFolder));
+  UserDriver user(machine);
+
+  user.Click("Select Folder…");
+  user.ChoosePath(machine.Path(name));
+  user.WaitFor("“" + name + "”");
+  user.Screenshot("destination-folder");
+  user.Click("Select Folder…");
+  user.ChoosePath(machine.Path("Volumes/Work"));
+  user.WaitFor("“Work”");
+  EXPECT_FALSE(user.Sees("Program"));
+
+  user.Click("Select Folder…");
+  user.ChoosePath(machine.Path(name));
+  user.WaitFor("“" + name + "”");
+  user.Click("Work");
+  EXPECT_THAT(user.Text(), AllOf(HasSubstr("“Work”"), Not(HasSubstr(name))));
+  user.Click("Program");
+  InstallFromHere(user);
+  EXPECT_EQ(machine.Read(name + "/App/tool"), "new");
+}
+
+TEST(Destination, FollowsVolumesThatComeAndGo) {
+  TestMachine machine;
+  machine.Write(Installer(DestinationMode::kVolumes));
+  UserDriver user(machine);
+  user.Settle();
+  machine.PutFolder("Volumes/Stick");
+  user.Click("Stick");
+  user.WaitFor("“Stick”");
+
+  machine.Remove("Volumes/Stick");
+  user.WaitUntil([] { return gNumDrives == 1; });
+  EXPECT_FALSE(user.Sees("Stick"));
+  InstallFromHere(user);
+  EXPECT_EQ(machine.Read("App/tool"), "new");
+}
+
+TEST(Destination, InstallRefusesAVolumeThatIsNoCandidate) {
+  TestMachine machine;
+  machine.Write(Installer(DestinationMode::kNoScreen));
+  UserDriver user(machine);
+  user.Settle();
+  gReply.vRefNum = -999;
+  user.ClickItem(kEasyInstallButton);
+  user.WaitFor("no longer available");
+  EXPECT_FALSE(machine.Exists("App"));
+}
+
+TEST(Destination, AnUpdateGoesToTheInstallationThatTheUserPicks) {
+  TestMachine machine({{"opt/One/Marker", ""}, {"opt/Two/Marker", ""}});
+  Archive archive;
+  archive.File("tool", "new").DefaultLocation("Marker", TargetKind::kFile, SearchLocation::kAllVolumes);
+  machine.Write(Bundle(archive).Wizard(DestinationMode::kVolumes).With([](InstallType& type) {
+    type.installKind = InstallKind::kUpdate;
+  }));
+  UserDriver user(machine);
+  user.WaitFor("“One”");
+  user.Screenshot("destination-update");
+  user.Click("Select Folder…");
+  user.Click("Cancel");
+  user.WaitFor("“One”");
+
+  user.Click("Select Folder…");
+  const Rect first = user.Find("Marker");
+  user.ClickAt({first.bottom + first.height() / 2, first.left});
+  user.Click("OK");
+  user.WaitFor("“Two”");
+  InstallFromHere(user);
+  EXPECT_EQ(machine.Read("opt/Two/tool"), "new");
+}
+
+TEST(SystemVolume, TheUserStepsThroughThoseThatQualify) {
+  TestMachine machine;
+  for (const char* name : {"Locked", "Plain", "Spare"}) machine.AddVolume(name);
+  machine.PutFolder("Volumes/Locked/usr/local");
+  machine.LockVolume("Locked");
+  machine.PutFolder("Volumes/Spare/usr/local");
+
+  std::vector<Result<VRefNum>> answers;
+  UserDriver user([&] {
+    GatherVolumes(GatherPass::kFirst);
+    for (int i = 0; i < 3; ++i) answers.push_back(GetSystemFolder());
+  });
+  user.Click("Next Disk");
+  user.Screenshot("system-volume");
+  user.Click("OK");
+  user.Click("Next Disk");
+  user.Click("Next Disk");
+  user.Click("OK");
+  user.Press(kEscapeCharCode);
+  user.Finish();
+
+  EXPECT_EQ(answers.at(0).value_or(0), machine.Folder("Volumes/Spare").vRefNum);
+  EXPECT_EQ(answers.at(1).value_or(0), machine.Folder().vRefNum);
+  EXPECT_EQ(answers.at(2).error(), kUserStopped);
+}
+
+}  // namespace

@@ -1,0 +1,174 @@
+#include "screens/easy_screen.h"
+
+#include <gmock/gmock.h>
+
+#include "screens/candidate_volumes.h"
+#include "screens/package_list.h"
+#include "support/user_driver.h"
+
+namespace {
+
+using testing::AllOf;
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::Not;
+
+Archive Product() {
+  Archive archive;
+  archive.Package("Program").Checked().Description("Disk=1\rThe program itself.");
+  archive.Package("Extras").Package("Maps", 1).Package("Sounds", 1).Separator().Package("Manual");
+  archive.Package("Manual Only").InPopup();
+  archive.File("App/program", "p").In({0, 1}).File("App/maps", "m").In({3}).File("App/sounds", "s").In({4});
+  return archive.File("manual", std::string(3 << 20, 'x')).In({6, 7});
+}
+
+Bundle CustomInstaller(const Archive& archive = Product()) {
+  return Bundle(archive).Wizard().With([](InstallType& type) { type.defaultInstallChoice = kCustomChoice; });
+}
+
+Point InRow(UserDriver& user, std::string_view name, int h) { return {user.Find(name).top + 8, h}; }
+Point Name(UserDriver& user, std::string_view name) { return InRow(user, name, user.Find(name).left + 4); }
+Point Triangle(UserDriver& user, std::string_view name) {
+  return InRow(user, name, GetListViewBounds(gList).left + 8);
+}
+Point InfoButton(UserDriver& user, std::string_view name) {
+  return InRow(user, name, GetListViewBounds(gList).right - 16);
+}
+
+TEST(EasyScreen, InstallsWhatThePopupShowsAndComesBackForMore) {
+  TestMachine machine;
+  machine.Write(
+      Bundle(Product()).Wizard().Set(PrefBit::kOfferUninstall).Set(OptionBit::kUninstallWithoutAsking));
+  UserDriver user(machine);
+  EXPECT_THAT(user.Text(), AllOf(HasSubstr("Program"), Not(HasSubstr("Manual"))));
+  EXPECT_FALSE(user.IsEnabled("Back"));
+  user.Screenshot("easy");
+  user.Press(kReturnCharCode);
+  user.WaitFor("installed successfully");
+  user.Screenshot("finished");
+  EXPECT_THAT(machine.List("App"), ElementsAre("program"));
+  EXPECT_FALSE(machine.Exists("manual"));
+
+  user.Click("Install More");
+  user.Choose("Manual Only");
+  user.ClickItem(kEasyInstallButton);
+  user.Click("Install More");
+  EXPECT_TRUE(machine.Exists("manual"));
+
+  user.Choose("Uninstall");
+  user.Screenshot("uninstall");
+  user.ClickItem(kEasyInstallButton);
+  user.WaitFor("Quit");
+  user.Screenshot("uninstalled");
+  EXPECT_FALSE(machine.Exists("App/program"));
+  user.Click("Quit");
+  EXPECT_EQ(user.Finish(), 0);
+}
+
+TEST(EasyScreen, TheMouseOpensAndChecksPackages) {
+  TestMachine machine;
+  machine.Write(CustomInstaller());
+  UserDriver user(machine);
+  EXPECT_THAT(user.Text(), AllOf(Not(HasSubstr("Maps")), Not(HasSubstr("MB"))));
+  user.ClickAt(Name(user, "Manual"));
+  EXPECT_THAT(user.Text(), HasSubstr("MB"));
+
+  user.ClickAt(Triangle(user, "Extras"));
+  user.ClickAt(InRow(user, "Maps", user.Find("Maps").left - 12));  // its box
+  user.Screenshot("custom");
+  user.ClickAt(Name(user, "Manual"));
+
+  // Neither a click that ends elsewhere nor one beside the name counts.
+  user.Drag(Name(user, "Sounds"), InfoButton(user, "Program"));
+  user.ClickAt(InRow(user, "Program", user.Find("Program").left + 200));
+
+  user.ClickAt(Triangle(user, "Extras"));
+  EXPECT_FALSE(user.Sees("Maps"));
+  user.ClickItem(kEasyInstallButton);
+  user.WaitFor("installed successfully");
+  EXPECT_THAT(machine.List("App"), ElementsAre("maps", "program"));
+  EXPECT_FALSE(machine.Exists("manual"));
+
+  // What has been installed once needs its room again.
+  user.Click("Install More");
+  user.ClickAt(Name(user, "Manual"));
+  user.ClickItem(kEasyInstallButton);
+  user.Click("Install More");
+  user.ClickAt(Name(user, "Program"));
+  EXPECT_THAT(user.Text(), HasSubstr("MB"));
+}
+
+TEST(EasyScreen, TheInfoSheetDescribesAPackageWithoutTheAuthorsNote) {
+  TestMachine machine;
+  machine.Write(CustomInstaller());
+  UserDriver user(machine);
+  user.ClickAt(InfoButton(user, "Program"));
+  EXPECT_THAT(user.Text(), AllOf(HasSubstr("The program itself."), Not(HasSubstr("Disk="))));
+  user.Screenshot("package-info");
+  user.Press(kReturnCharCode);
+  user.ClickAt(InfoButton(user, "Manual"));
+  EXPECT_THAT(user.Text(), AllOf(HasSubstr("“Manual”"), HasSubstr("3 MB")));
+}
+
+TEST(EasyScreen, OnePackageModeRefusesASecond) {
+  TestMachine machine;
+  machine.Write(CustomInstaller().Set(FlowFlag::kSinglePackage));
+  UserDriver user(machine);
+  user.ClickAt(Name(user, "Manual"));
+  user.WaitFor("Only one package");
+  user.Click("OK");
+  user.ClickItem(kEasyInstallButton);
+  user.WaitFor("installed successfully");
+  EXPECT_THAT(machine.List("App"), ElementsAre("program"));
+  EXPECT_FALSE(machine.Exists("manual"));
+}
+
+TEST(EasyScreen, AFullDiskStopsEasyAtOnceAndCustomAtInstall) {
+  TestMachine machine;
+  machine.Write(Bundle(Product()).Wizard());
+  UserDriver user(machine);
+  user.Settle();
+  user.Do([] {
+    gCandidateHdl.front().freeBytes = 100;
+    gCandidateHdl.front().over4GB = false;
+    EDInstallButton();
+  });
+  EXPECT_THAT(user.Text(), AllOf(HasSubstr("not enough free space"), Not(HasSubstr("Program"))));
+  user.Screenshot("disk-full");
+  user.Press(kReturnCharCode);
+  EXPECT_EQ(user.Front(), gEasyDialog);
+
+  user.Choose("Custom Install");
+  EXPECT_FALSE(user.Sees("not enough free space"));
+  user.ClickItem(kEasyInstallButton);
+  user.WaitFor("not enough free space");
+  user.Screenshot("disk-full-alert");
+  user.Click("OK");
+  EXPECT_EQ(user.Front(), gEasyDialog);
+  EXPECT_FALSE(machine.Exists("App"));
+}
+
+TEST(EasyScreen, LongListsAreCutShortOrScrolled) {
+  Archive archive;
+  for (int i = 1; i <= 40; ++i)
+    archive.Package("Module " + std::to_string(i)).File(std::to_string(i), "x").In({0, i});
+  TestMachine machine;
+  machine.Write(
+      Bundle(archive.Package("Last").Checked().File("last").In({41})).Wizard().Set(PrefBit::kListWithItem2));
+  UserDriver user(machine);
+  EXPECT_THAT(user.Text(), AllOf(HasSubstr("and more"), Not(HasSubstr("Module 40"))));
+  user.Screenshot("easy-long");
+
+  user.Choose("Custom Install");
+  EXPECT_FALSE(user.Sees("Last"));
+  user.ClickItem(kEasyInstallButton);
+  user.Click("Install More");
+  EXPECT_TRUE(user.Sees("Last"));
+  user.Click("Select All");
+  user.Screenshot("custom-long");
+  user.ClickItem(kEasyInstallButton);
+  user.WaitFor("Quit");
+  EXPECT_TRUE(machine.Exists("40"));
+}
+
+}  // namespace

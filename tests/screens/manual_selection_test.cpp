@@ -1,0 +1,102 @@
+#include <gmock/gmock.h>
+
+#include "screens/easy_screen.h"
+#include "support/user_driver.h"
+
+namespace {
+
+using testing::ElementsAre;
+
+enum class Choice { kOne, kSeveral };
+
+auto ListPackage(Choice choice) {
+  return [=](PackageRec& package) {
+    package.listPackage = true;
+    package.mustChoose = true;
+    package.multipleChoice = choice == Choice::kSeveral;
+    package.listHeader = "Choose those that you need.";
+    package.listFooter = "You can add the others later.";
+  };
+}
+
+void WriteCustomInstaller(TestMachine& machine, const Archive& archive) {
+  machine.Write(
+      Bundle(archive).Wizard().With([](InstallType& type) { type.defaultInstallChoice = kCustomChoice; }));
+}
+
+void ClickLeftOf(UserDriver& user, std::string_view name, int distance) {
+  const Rect text = user.Find(name);
+  user.ClickAt({text.top + 8, text.left - distance});
+}
+void ClickBox(UserDriver& user, std::string_view name) { ClickLeftOf(user, name, 15); }
+void ClickTriangle(UserDriver& user, std::string_view name) { ClickLeftOf(user, name, 34); }
+
+TEST(ManualSelection, InstallsTheFilesThatAreSelectedAndNoneAfterCancel) {
+  Archive archive;
+  archive.Package("Drivers").Checked().WithPackage(ListPackage(Choice::kSeveral));
+  for (const char* file : {"D/Icon\r", "D/Inkjet", "D/Laser", "D/Plotter"}) archive.File(file, "x").In({1});
+  TestMachine machine;
+  WriteCustomInstaller(machine, archive);
+  UserDriver user(machine);
+
+  user.ClickItem(kEasyInstallButton);
+  EXPECT_FALSE(user.IsEnabled("OK"));
+  EXPECT_FALSE(user.Sees("Icon"));
+  user.Click("Select All");
+  EXPECT_TRUE(user.IsEnabled("OK"));
+  user.Click("Cancel");
+  EXPECT_EQ(user.Front(), gEasyDialog);
+  EXPECT_FALSE(machine.Exists("D"));
+
+  user.ClickItem(kEasyInstallButton);
+  user.Click("Inkjet");
+  user.Click("Plotter", cmdKey);
+  user.Screenshot("manual-files");
+  user.Press(kReturnCharCode);
+  user.WaitFor("Quit");
+  EXPECT_THAT(machine.List("D"), ElementsAre("Icon\r", "Inkjet", "Plotter"));
+}
+
+TEST(ManualSelection, OneChoiceAmongPackagesReplacesTheEarlier) {
+  Archive archive;
+  archive.Package("Language").Checked().WithPackage(ListPackage(Choice::kOne));
+  archive.Package("Danish", 1).Package("Welsh", 1).File("L/da", "x").In({1, 2}).File("L/cy", "x").In({1, 3});
+  TestMachine machine;
+  WriteCustomInstaller(machine, archive);
+  UserDriver user(machine);
+
+  user.ClickItem(kEasyInstallButton);
+  ClickLeftOf(user, "Danish", -4);
+  EXPECT_FALSE(user.IsEnabled("OK"));
+  ClickBox(user, "Danish");
+  ClickBox(user, "Welsh");
+  user.Screenshot("manual-packages");
+  user.Click("OK");
+  user.WaitFor("Quit");
+  EXPECT_THAT(machine.List("L"), ElementsAre("cy"));
+}
+
+TEST(ManualSelection, TwoLevelsLeaveOutOnlyWhatNoOtherPackageBrings) {
+  Archive archive;
+  archive.Package("Fonts").Checked().WithPackage(ListPackage(Choice::kSeveral));
+  archive.Package("Serif", 1).WithPackage(ListPackage(Choice::kSeveral)).Package("Sans", 1);
+  archive.Package("Basics").Checked();
+  archive.File("F/Bold", "x").In({1, 2}).File("F/Italic", "x").In({1, 2}).File("F/Roman", "x").In({1, 2, 4});
+  archive.File("F/Narrow", "x").In({1, 3});
+  TestMachine machine;
+  WriteCustomInstaller(machine, archive);
+  UserDriver user(machine);
+
+  user.ClickItem(kEasyInstallButton);
+  ClickBox(user, "Sans");
+  ClickTriangle(user, "Serif");
+  ClickBox(user, "Italic");
+  user.Screenshot("manual-two-level");
+  ClickTriangle(user, "Serif");
+  EXPECT_FALSE(user.Sees("Italic"));
+  user.Click("OK");
+  user.WaitFor("Quit");
+  EXPECT_THAT(machine.List("F"), ElementsAre("Italic", "Narrow", "Roman"));
+}
+
+}  // namespace

@@ -1,0 +1,95 @@
+#include "screens/package_checks.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "archive/install_choices.h"
+#include "support/loaded_catalog.h"
+
+namespace {
+
+// Loads the packages, with a row for each of the top level.
+void Load(const Archive& archive) {
+  ASSERT_EQ(LoadCatalog(archive), noErr);
+  for (int16_t i = 1; i < gnPackages; ++i) {
+    if (gPackages[i].level == 0) gPackIndexes.push_back(i);
+  }
+}
+
+int IndexOf(std::string_view name) {
+  return std::ranges::find_if(gPackages, [&](const PackageRec& p) { return p.name == name; }) -
+         gPackages.begin();
+}
+
+void Toggle(std::string_view name) {
+  TogglePackageLine(std::ranges::find(gPackIndexes, IndexOf(name)) - gPackIndexes.begin());
+}
+
+// The names of the checked packages; a partly checked one stands in brackets.
+std::string Checked() {
+  std::string names;
+  for (const PackageRec& package : gPackages) {
+    if (package.checkState == CheckState::kOff) continue;
+    if (!names.empty()) names += ' ';
+    names += package.checkState == CheckState::kOn ? package.name.str() : "[" + package.name.str() + "]";
+  }
+  return names;
+}
+
+TEST(PackageChecks, StatesTravelDownAndUpTheTreePastWhatCannotBeChecked) {
+  Archive archive;
+  archive.Package("All").Package("Fonts", 1).Package("Serif", 2).Package("Sans", 2);
+  archive.Package("Elsewhere", 1).InPopup().Package("Below", 2).Package("Help", 1).Package("Other");
+  Load(archive);
+
+  Toggle("All");
+  EXPECT_EQ(Checked(), "All Fonts Serif Sans Help");
+  ChangeOnePackage(IndexOf("Sans"), CheckState::kOff);
+  EXPECT_EQ(Checked(), "[All] [Fonts] Serif Help");
+  ChangeOnePackage(IndexOf("Sans"), CheckState::kOn);
+  EXPECT_EQ(Checked(), "All Fonts Serif Sans Help");
+  ChangeOnePackage(IndexOf("Fonts"), CheckState::kOff);
+  EXPECT_EQ(Checked(), "[All] Help");
+  Toggle("All");
+  EXPECT_EQ(Checked(), "All Fonts Serif Sans Help");
+  Toggle("All");
+  EXPECT_EQ(Checked(), "");
+}
+
+TEST(PackageChecks, AnExclusiveGroupKeepsOneChoiceAndNothingOfItsRival) {
+  Archive archive;
+  archive.Package("Core").Separator(true).Package("Metric").Package("Tables", 1).Package("Imperial");
+  Load(archive.Separator().Package("Help"));
+
+  SelectAllPackages();
+  EXPECT_EQ(Checked(), "Core Metric Tables Help");
+  Toggle("Imperial");
+  EXPECT_EQ(Checked(), "Core Imperial Help");
+  Toggle("Imperial");
+  EXPECT_EQ(Checked(), "Core Help");
+}
+
+TEST(PackageChecks, DependenciesAreThoseOfTheToggledPackageAlone) {
+  Archive archive;
+  archive.Package("Editor").WithPackage([](PackageRec& editor) {
+    editor.checkWhenOn = editor.uncheckWhenOff = MaskOf<32>({2});
+    editor.uncheckWhenOn = editor.checkWhenOff = MaskOf<32>({4});
+  });
+  archive.Package("Library").WithPackage([](PackageRec& library) { library.checkWhenOn = MaskOf<32>({5}); });
+  Load(archive.Package("Core", 1).Package("Viewer").Package("Samples"));
+
+  Toggle("Viewer");
+  Toggle("Editor");
+  EXPECT_EQ(Checked(), "Editor Library Core");
+  Toggle("Editor");
+  EXPECT_EQ(Checked(), "Viewer");
+}
+
+TEST(PackageChecks, AParentsMaskTakesThePlaceOfTheDefaults) {
+  Load(Archive().Package("First").Package("Second").Checked().Package("Third"));
+  CheckDefaultPackages(MaskOf<4>({0, 2}));
+  EXPECT_EQ(Checked(), "First Third");
+}
+
+}  // namespace
