@@ -1,79 +1,62 @@
-// search_bench: looks for one name on a volume of 50,000 files, by both of our methods and with find.
-
-#include <algorithm>
+// search_bench: times an action's search for a name among 50,000 files, by both methods, beside find(1).
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
-#include "actions/indexed_search.h"
-#include "install/stop_polling.h"
-#include "platform/files/host_volumes.h"
-#include "platform/files/volumes.h"
+#include "actions/action_engine.h"
+#include "platform/files/host_folders.h"
+#include "screens/candidate_volumes.h"
+#include "support/loaded_catalog.h"
 #include "support/test_machine.h"
 
 namespace {
 
-constexpr int kFiles = 50'000;
-constexpr int kFilesInFolder = 20;
-constexpr int kFoldersInFolder = 50;
+constexpr int kFolders = 1000;
+constexpr int kFilesInFolder = 50;
 constexpr int kRounds = 7;
-constexpr char kWanted[] = "Wanted";
 
-// Every tenth name is a long one.
-void Populate(TestMachine& machine) {
-  for (int file = 0; file < kFiles; ++file) {
-    const int folder = file / kFilesInFolder;
-    machine.Put(
-        "opt/Product " + std::to_string(folder / kFoldersInFolder) + "/Part " + std::to_string(folder) +
-            (file % 10 ? "/Document " : "/A document with a rather long name, ") + std::to_string(file),
-        {});
+void Fill(TestMachine& machine) {
+  for (int folder = 0; folder < kFolders; ++folder) {
+    const std::string path = "Group " + std::to_string(folder / 25) + "/Folder " + std::to_string(folder);
+    for (int file = 0; file < kFilesInFolder; ++file)
+      machine.Put(path + "/Document " + std::to_string(file) + ".txt", {});
   }
-  machine.Put(std::string("usr/") + kWanted, {});
+  machine.Put("zzz/Wanted", {});
 }
 
-bool SearchCatalog() {
-  int matches = 0;
-  CatalogSearch search(LMGetBootDrive(), {.name = kWanted});
-  while (const auto match = search.PBCatSearch()) matches += match->has_value();
-  return matches == 1;
+double Seconds(const std::function<bool()>& search) {
+  const auto start = std::chrono::steady_clock::now();
+  if (!search()) throw std::runtime_error("The search did not find the file.");
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-bool SearchByIndex() {
-  int matches = 0;
-  IndexedSearch search({LMGetBootDrive(), fsRtDirID}, {.name = kWanted});
-  while (search.PBIndexedSearch()) ++matches;
-  return matches == 1;
-}
-
-bool SearchWithFind() {
-  return std::system(
-             (std::string("exec find \"$QUENNELBRY_ROOT\" -iname ") + kWanted + " >/dev/null").c_str()) == 0;
+// Each search starts knowing nothing of the volume, as an installer's first does.
+double TimeAction(TestMachine& machine, const Archive& find) {
+  host::ForgetVolumes();
+  LoadCatalog(find);
+  GatherVolumes(GatherPass::kFirst);
+  return Seconds(
+      [&] { return HandleSpecialFile(gfFiles[0], 0, machine.Folder(), ActionMode::kAct).matchCount == 1; });
 }
 
 }  // namespace
 
 int main() {
   TestMachine machine;
-  Populate(machine);
-  gNextTime = UINT32_MAX;  // there is no interface to serve
+  Fill(machine);
+  const std::string command = "find '" + machine.root().string() + "' -iname Wanted >/dev/null";
+  const std::pair<const char*, Archive> methods[] = {
+      {"catalog search", Archive().Find("Wanted").SearchIn(SearchLocation::kFirstVolume)},
+      {"indexed search", Archive().Find("Wanted").Flag(ActionFlag::kNoCatalogSearch)}};
 
-  struct Contestant {
-    const char* name;
-    bool (*search)();
-    std::chrono::duration<double, std::milli> best = std::chrono::hours(1);
-  } contestants[] = {{"find", SearchWithFind}, {"catalog", SearchCatalog}, {"indexed", SearchByIndex}};
-
-  // They take turns, so that a busy machine slows all alike. The best round of each counts.
-  for (int round = 0; round < kRounds; ++round) {
-    for (Contestant& contestant : contestants) {
-      host::ForgetVolumes();
-      const auto start = std::chrono::steady_clock::now();
-      if (!contestant.search()) return EXIT_FAILURE;
-      contestant.best =
-          std::min<decltype(contestant.best)>(contestant.best, std::chrono::steady_clock::now() - start);
+  // The two take turns, so that a busy machine slows both alike. The best round of each counts.
+  for (const auto& [name, find] : methods) {
+    double ours = 1e9, reference = 1e9;
+    for (int round = 0; round < kRounds; ++round) {
+      ours = std::min(ours, TimeAction(machine, find));
+      reference = std::min(reference, Seconds([&] { return std::system(command.c_str()) == 0; }));
     }
-  }
-  for (const auto& [name, search, best] : contestants) {
-    std::printf("%-8s %6.1f ms   %.2f x find\n", name, best.count(), best / contestants[0].best);
+    std::printf("%s %6.1f ms   find %6.1f ms   %.2f x\n", name, ours * 1e3, reference * 1e3,
+                ours / reference);
   }
 }

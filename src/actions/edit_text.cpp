@@ -51,17 +51,20 @@ Result<Bytes> ReadForRewriting(const FSSpec& file) {
   return ReadWholeFork(file);
 }
 
+void CutBack(const FSSpec& file, uint64_t length) {
+  if (const Result<RefNum> fork = FSpOpenDF(file, fsWrPerm)) SetEOF(ScopedFork(*fork), length);
+}
+
 OSErr AppendText(const FSSpec& file, std::string_view text) {
   const Result<RefNum> opened = OpenForEditing(file);
   if (!opened) return opened.error();
   ScopedFork fork(*opened);
   const Result<uint64_t> end = GetEOF(fork);
   if (!end) return end.error();
-  if (OSErr err = WriteData(fork, *end, AsBytes(text))) {
-    SetEOF(fork, *end);
-    return err;
-  }
-  return fork.Close();
+  OSErr err = WriteData(fork, *end, AsBytes(text));
+  if (err == noErr) err = fork.Close();
+  if (err != noErr) CutBack(file, *end);
+  return err;
 }
 
 OSErr ReadTextIntoVariable(const FSSpec& file, std::string_view variable) {

@@ -112,6 +112,7 @@ constexpr Message kDiskTooFull{1009, 41};
 constexpr Message kCannotCopyInstaller{1009, 42};
 constexpr Message kRunFailed{1009, 43};
 constexpr Message kRunStopped{1009, 44};
+constexpr Message kTargetNotFound{1009, 45};
 constexpr Message kDiskGone{1009, 50};
 
 // States of the progress screen, at most 31 bytes each

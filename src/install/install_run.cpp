@@ -231,6 +231,8 @@ OSErr Run(int choice) {
 void EndUnattended(OSErr result) {
   if (result == kUserStopped) {
     GenericTellUser(msg::kRunStopped);
+  } else if (result == eofErr && !GetParamText()[1].empty()) {  // an action has left the name there
+    GenericTellUser(msg::kTargetNotFound);
   } else if (result != noErr) {
     GenericTellUser(msg::kRunFailed, result);
   }

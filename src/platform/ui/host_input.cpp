@@ -263,7 +263,14 @@ KeyMap GetKeys() {
   return keys;
 }
 
-void InitCursor() {}
+void InitCursor() {
+  if (host::IsQtStarted()) QGuiApplication::restoreOverrideCursor();
+}
+
+void SetWatchCursor() {
+  if (host::IsQtStarted() && !QGuiApplication::overrideCursor())
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+}
 
 void SysBeep() {
   if (host::IsQtStarted()) QApplication::beep();

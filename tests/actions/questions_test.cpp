@@ -1,0 +1,141 @@
+// The actions' sheets, as a user meets them.
+#include <gmock/gmock.h>
+
+#include "actions/message_action.h"
+#include "common/messages.h"
+#include "common/results.h"
+#include "platform/core/text_encoding.h"
+#include "support/loaded_catalog.h"
+#include "support/user_driver.h"
+
+namespace {
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::Not;
+
+Bundle Wizard(const Archive& archive) { return Bundle(archive).Wizard(); }
+
+TEST(MessageAction, OKGoesOnAndCancelStops) {
+  TestMachine machine;
+  const std::string text =
+      "Your café’s recipes will be converted. This takes a few minutes, and earlier versions of the "
+      "program cannot open them afterwards.\rMake a copy first if you still use one.";
+  machine.Write(
+      Wizard(Archive().File("Tool").Message(text, "Convert the Recipes", "Not Now").FinderFlags(2)));
+  UserDriver user(machine);
+  user.Click("Install");
+  user.WaitFor("Your café’s recipes");
+  user.Screenshot("action-message");
+  EXPECT_EQ(user.Find("Not Now").top, user.Find("Convert the Recipes").top);
+  EXPECT_LT(user.Find("Not Now").right, user.Find("Convert the Recipes").left);
+  user.Click("Not Now");
+  user.Settle();
+  EXPECT_FALSE(machine.Exists("Tool"));
+
+  user.Click("Install");
+  user.Click("Convert the Recipes");
+  user.Settle();
+  EXPECT_TRUE(machine.Exists("Tool"));
+}
+
+TEST(MessageAction, ALoneCancelButtonSucceedsAndStops) {
+  TestMachine machine;
+  ASSERT_EQ(LoadCatalog(Archive().Message("This computer is too old.", "", "Give Up")), noErr);
+  OSErr result = noErr;
+  UserDriver user([&] { result = HandleMessageItem(gfFiles[0]); });
+  user.Screenshot("action-message-alone");
+  EXPECT_FALSE(user.Sees("OK") || user.Sees("Cancel"));
+  user.Click("Give Up");
+  user.Finish();
+  EXPECT_EQ(result, kUserStopped);
+  EXPECT_TRUE(gfFiles[0].flags.Has(ItemFlag::kSucceeded));
+}
+
+TEST(Confirmation, ARefusalPassesOverTheActionAndTheRunGoesOn) {
+  TestMachine machine({{"first", ""}, {"second", ""}});
+  Archive archive;
+  archive.Delete("first").Flag(ActionFlag::kInvolveUser).Text("Delete the first?");
+  archive.Delete("second").Flag(ActionFlag::kInvolveUser).Text("Delete the second?");
+  machine.Write(Wizard(archive.File("Tool")));
+  UserDriver user(machine);
+  user.Click("Install");
+  user.WaitFor("the first?");
+  user.Screenshot("action-confirmation");
+  user.Press(kEscapeCharCode);
+  user.WaitFor("the second?");
+  user.Press(kReturnCharCode);
+  user.Settle();
+  EXPECT_TRUE(machine.Exists("first") && machine.Exists("Tool"));
+  EXPECT_FALSE(machine.Exists("second"));
+}
+
+class Chooser : public testing::Test {
+ protected:
+  void Offer(Archive archive) {
+    archive.MatchName(NameMode::kStartsWith).SearchIn(SearchLocation::kAllVolumes);
+    archive.Flag(ActionFlag::kGatherFirst).Flag(ActionFlag::kInvolveUser).Flag(ActionFlag::kUseChooser);
+    machine.Write(Wizard(archive.File("Tool")));
+    user.emplace(machine);
+    user->Click("Install");
+    user->WaitFor("Almanac 3");
+  }
+
+  TestMachine machine{{"opt/Reference/Almanac 1/file", ""},
+                      {"srv/Almanac 2/file", ""},
+                      {"Volumes/Backup/Old/Almanac 3/file", ""}};
+  std::optional<UserDriver> user;
+};
+
+TEST_F(Chooser, ShowsWhereTheSelectedItemIsAndActsOnAllThatAreChosen) {
+  Offer(Archive()
+            .Delete("Almanac")
+            .Target(TargetKind::kFolder)
+            .Text("Earlier versions were found on this computer. Choose those that are to be removed."));
+  user->Screenshot("action-chooser");
+  EXPECT_THAT(user->Text(), HasSubstr("Reference"));
+  user->Press(kDownArrowCharCode);
+  EXPECT_THAT(user->Text(), testing::AllOf(HasSubstr("srv"), Not(HasSubstr("Reference"))));
+  user->Click("Almanac 3", cmdKey);
+  EXPECT_THAT(user->Text(), Not(HasSubstr("srv")));
+  user->Click("OK");
+  user->Settle();
+  EXPECT_TRUE(machine.Exists("opt/Reference/Almanac 1"));
+  EXPECT_FALSE(machine.Exists("srv/Almanac 2") || machine.Exists("Volumes/Backup/Old/Almanac 3"));
+}
+
+TEST_F(Chooser, ReturnDoesNothingWithoutASelectionAndADoubleClickChooses) {
+  Offer(Archive().Delete("Almanac").Target(TargetKind::kFolder));
+  user->Screenshot("action-chooser-plain");
+  user->Click("Almanac 1", cmdKey);
+  EXPECT_FALSE(user->IsEnabled("OK"));
+  user->Press(kReturnCharCode);
+  const Rect row = user->Find("Almanac 2");
+  user->DoubleClickAt({row.top + 2, row.left + 2});
+  user->Settle();
+  EXPECT_TRUE(machine.Exists("opt/Reference/Almanac 1") && machine.Exists("Tool"));
+  EXPECT_FALSE(machine.Exists("srv/Almanac 2"));
+}
+
+TEST(UninstallQuestion, CancelKeepsEverythingAndContinueRemovesIt) {
+  TestMachine machine({{"App/Tool", ""}});
+  machine.Write(Wizard(Archive().File("App/Tool")).Set(PrefBit::kOfferUninstall));
+  UserDriver user(machine);
+  user.Choose("Uninstall");
+  user.ClickItem(1);
+  user.WaitFor("Cancel");
+  user.Screenshot("uninstall-question");
+  user.Click("Cancel");
+  user.Settle();
+  EXPECT_TRUE(machine.Exists("App/Tool"));
+
+  user.ClickItem(1);
+  user.WaitFor("Cancel");
+  user.Press(kReturnCharCode);
+  user.WaitUntil([&] { return !machine.Exists("App"); });
+  user.Settle();
+  user.Screenshot("uninstall-finished");
+  EXPECT_TRUE(user.Sees(MacRomanToUTF8(GetMessage(msg::kUninstallComplete))));
+}
+
+}  // namespace

@@ -1,0 +1,227 @@
+#include <unistd.h>
+
+#include "action_test.h"
+#include "archive/update_locations.h"
+#include "install/stop_polling.h"
+#include "platform/core/clock.h"
+#include "platform/files/folders.h"
+#include "platform/files/names.h"
+
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+using Names = std::vector<std::string>;
+
+enum class Method { kCatalog, kIndexed };
+
+class Search : public ActionTest {
+ protected:
+  // The paths of all the targets, from `base` on.
+  Names Gather(Archive find, const std::string& base = "work/") {
+    Load(find.Flag(ActionFlag::kGatherFirst));
+    ClearUpdateLocList();
+    HandleSpecialFile(gfFiles[0], 0, machine.Folder("work"), ActionMode::kGather);
+    Names paths;
+    for (FSSpec target : gFileList) {
+      if (HasFolderFormTarget(gfFiles[0])) target.name.clear();
+      paths.push_back(FSRefMakePath(target).value_or("?").substr(machine.Path(base).string().size()));
+    }
+    return paths;
+  }
+
+  void SetVersion(std::string_view path, uint32_t version) {
+    machine.Put(path, "");
+    ResourceMap resources;
+    resources.Add({.type = "vers"_os, .id = 1, .data = ByteWriter().U32(version).bytes()});
+    ASSERT_EQ(WriteResourceFork(machine.Spec(path), resources), noErr);
+  }
+};
+
+class EitherSearch : public Search, public testing::WithParamInterface<Method> {
+ protected:
+  Names Gather(Archive find) {
+    return Search::Gather(find.Flag(ActionFlag::kNoCatalogSearch, GetParam() == Method::kIndexed));
+  }
+};
+INSTANTIATE_TEST_SUITE_P(Method, EitherSearch, testing::Values(Method::kCatalog, Method::kIndexed));
+
+TEST_P(EitherSearch, NamesIgnoreCaseButNotAccentsAndAreTestedWhole) {
+  const std::string longName = "z is a name of more than thirty-one bytes, read me";
+  for (const std::string& name : Names{"Read me.TXT", "Résumé", "txt", longName})
+    machine.Put("work/" + name, "");
+  const struct {
+    NameMode mode;
+    const char* name;
+    Names found;
+  } cases[] = {{NameMode::kContains, "READ", {"Read me.TXT", longName}},
+               {NameMode::kStartsWith, "read", {"Read me.TXT"}},
+               {NameMode::kEndsWith, ".txt", {"Read me.TXT"}},
+               {NameMode::kEndsWith, "bytes, read me", {longName}},
+               {NameMode::kIs, "TXT", {"txt"}},
+               {NameMode::kIs, "résumé", {"Résumé"}},
+               {NameMode::kIs, "resume", {}},
+               {NameMode::kIsNot, "TXT", {"Read me.TXT", "Résumé", longName}}};
+  for (const auto& c : cases) {
+    EXPECT_THAT(Gather(Archive().Find("").Named(c.name).MatchName(c.mode)),
+                testing::UnorderedElementsAreArray(c.found))
+        << c.name;
+  }
+}
+
+TEST_P(EitherSearch, TypesAndCreators) {
+  for (const char* name : {"work/a", "work/b", "work/c"}) machine.Put(name, "");
+  SetType("work/a", "TEXT"_os, "ours"_os);
+  SetType("work/b", "TEXT"_os, "thrs"_os);
+  const Archive any = Archive().Find("").AnyName();
+  EXPECT_THAT(Gather(Archive(any).MatchType("TEXT"_os)), ElementsAre("a", "b"));
+  EXPECT_THAT(Gather(Archive(any).MatchType("TEXT"_os, CodeMode::kIsNot)), ElementsAre("c"));
+  EXPECT_THAT(Gather(Archive(any).MatchCreator("ours"_os)), ElementsAre("a"));
+  EXPECT_THAT(Gather(Archive(any).MatchType("TEXT"_os).MatchCreator("ours"_os, CodeMode::kIsNot)),
+              ElementsAre("b"));
+}
+
+TEST_P(EitherSearch, DatesGoByWholeDaysAsInALookUpByName) {
+  const std::map<std::string, DateTimeRec> files = {{"a", {2004, 3, 9, 23, 59, 59}},
+                                                    {"b", {2004, 3, 10, 0, 0, 0}},
+                                                    {"c", {2004, 3, 10, 23, 59, 59}},
+                                                    {"d", {2004, 3, 11, 0, 0, 0}}};
+  for (const auto& [name, date] : files) {
+    machine.Put("work/" + name, "");
+    SetDate("work/" + name, DateToSeconds(date));
+  }
+  const MacDate noon = DateToSeconds({2004, 3, 10, 12, 0, 0});
+  const std::map<Comparison, Names> cases = {{Comparison::kEqual, {"b", "c"}},
+                                             {Comparison::kLess, {"a"}},
+                                             {Comparison::kLessOrEqual, {"a", "b", "c"}},
+                                             {Comparison::kGreater, {"d"}},
+                                             {Comparison::kGreaterOrEqual, {"b", "c", "d"}},
+                                             {Comparison::kNotEqual, {"a", "d"}}};
+  for (const auto& [comparison, found] : cases) {
+    SCOPED_TRACE(int(comparison));
+    EXPECT_EQ(Gather(Archive().Find("").AnyName().MatchModificationDate(comparison, noon)), found);
+    EXPECT_EQ(Gather(Archive().Find("").AnyName().MatchCreationDate(comparison, noon)), found);
+    Names lookedUp;
+    for (const auto& [name, date] : files) {
+      if (Run(Archive().Find(name).MatchModificationDate(comparison, noon)) == noErr)
+        lookedUp.push_back(name);
+    }
+    EXPECT_EQ(lookedUp, found);
+  }
+}
+
+TEST_F(Search, ADateRangeEndsBeforeOrAfterItsLastDay) {
+  machine.Put("work/a", "");
+  SetDate("work/a", DateToSeconds({2004, 3, 12, 8, 0, 0}));
+  for (const bool inclusive : {false, true}) {
+    Archive find;
+    find.Find("a")
+        .MatchModificationDate(Comparison::kGreater, DateToSeconds({2004, 3, 10}))
+        .With([&](FileItemRec& entry) {
+          entry.criteriaFlags.Set(Criterion::kModificationRange);
+          entry.criteriaFlags.Set(Criterion::kModificationInclusive, inclusive);
+          entry.dataForkOffset = DateToSeconds({2004, 3, 12});
+        });
+    EXPECT_EQ(Gather(find).size(), inclusive);
+    EXPECT_EQ(Run(find), inclusive ? noErr : eofErr);
+  }
+}
+
+TEST_F(Search, AFinalVersionIsAboveItsBuildsAndAFileWithoutOneNeverMatches) {
+  SetVersion("work/build", 0x01008005);
+  SetVersion("work/final", 0x01008000);
+  SetVersion("work/next", 0x02008000);
+  machine.Put("work/none", "");
+  const auto version = [](Comparison comparison, uint32_t number) {
+    return Archive().Find("").AnyName().MatchVersion(comparison, number);
+  };
+  EXPECT_THAT(Gather(version(Comparison::kLess, 0x01008000)), ElementsAre("build"));
+  EXPECT_THAT(Gather(version(Comparison::kNotEqual, 0x01008000)), ElementsAre("build", "next"));
+  EXPECT_THAT(Gather(version(Comparison::kGreater, 0x01008005).With([](FileItemRec& entry) {
+                entry.criteriaFlags.Set(Criterion::kVersionRange);
+                entry.rsrcLength = 0x02008000;
+              })),
+              ElementsAre("final"));
+}
+
+TEST_F(Search, ABundleIsFoundThroughAFileAtMostFourLevelsInsideIt) {
+  PropertyList info;
+  info.Set("CFBundleShortVersionString", std::string("2.1"));
+  machine.Put("work/Tool.app/Contents/Info.plist", AsText(CFPropertyListCreateXMLData(info)));
+  machine.Put("work/Tool.app/Contents/Resources/a/b/near", "");
+  machine.Put("work/Tool.app/Contents/Resources/a/b/c/far", "");
+  const auto through = [](std::string_view file) {
+    return Archive().Find(file).Target(TargetKind::kBundle).SearchIn(SearchLocation::kFirstVolume);
+  };
+  EXPECT_THAT(Gather(through("near").MatchVersion(Comparison::kEqual, 0x02108000)), ElementsAre("Tool.app"));
+  EXPECT_THAT(Gather(through("near").MatchVersion(Comparison::kGreater, 0x02108000)), IsEmpty());
+  EXPECT_THAT(Gather(through("far")), IsEmpty());
+}
+
+TEST_F(Search, HowFarItReachesDependsOnTheLocationAndTheMethod) {
+  for (const char* path : {"other/x", "work/x", "work/in/x", "Volumes/Open/x", "Volumes/Read only/x"})
+    machine.Put(path, "");
+  machine.PutLink("work/link", machine.Path("other").string());
+  machine.LockVolume("Read only");
+  const Archive find = Archive().Find("x");
+  EXPECT_THAT(Gather(find, ""), ElementsAre("work/x"));
+  EXPECT_THAT(Gather(Archive(find).Flag(ActionFlag::kNoCatalogSearch), ""),
+              ElementsAre("work/in/x", "work/x"));
+  EXPECT_THAT(Gather(Archive(find).SearchIn(SearchLocation::kInstallFolder), ""),
+              ElementsAre("other/x", "work/in/x", "work/x"));
+  EXPECT_THAT(Gather(Archive(find).SearchIn(SearchLocation::kAllVolumes), ""),
+              ElementsAre("other/x", "work/in/x", "work/x", "Volumes/Open/x"));
+  EXPECT_THAT(
+      Gather(Archive(find).SearchIn(SearchLocation::kAllVolumes).Flag(ActionFlag::kSearchLockedVolumes), ""),
+      testing::Contains("Volumes/Read only/x"));
+
+  EXPECT_EQ(Run(Archive(find).SearchIn(SearchLocation::kInstallFolder), "Volumes/Read only"), vLckdErr);
+  EXPECT_EQ(Run(Archive(find).SearchIn(SearchLocation{2})), fnfErr);
+}
+
+TEST_F(Search, TheTrashAliasesAndInvisibleItemsAreLeftOut) {
+  for (const char* path : {"work/.hidden/x", "work/alias/x", "work/old/x", "work/x"}) machine.Put(path, "");
+  SetType("work/alias/x", "TEXT"_os, "ttxt"_os, kIsAlias);
+  ASSERT_EQ(Run(Archive().Move("old", MoveCode::kTrash).Target(TargetKind::kFolder)), noErr);
+
+  const Archive find = Archive().Find("x").SearchIn(SearchLocation::kFirstVolume);
+  EXPECT_THAT(Gather(find, ""), ElementsAre("work/.hidden/x", "work/x"));
+  gInstallType.optionBits.Set(OptionBit::kSearchSkipsInvisibles);
+  EXPECT_THAT(Gather(Archive(find).Flag(ActionFlag::kIncludeAliases), ""),
+              ElementsAre("work/alias/x", "work/x"));
+}
+
+TEST_F(Search, PassesOverAFolderThatItMayNotRead) {
+  for (const char* path : {"work/closed/x", "work/open/x"}) machine.Put(path, "");
+  FSSetMode(machine.Spec("work/closed"), 0);
+  const uid_t self = geteuid();
+  ASSERT_EQ(seteuid(self == 0 ? 1234 : self), 0);
+  EXPECT_THAT(Gather(Archive().Find("x").Flag(ActionFlag::kNoCatalogSearch)), ElementsAre("open/x"));
+  EXPECT_THAT(Gather(Archive().Find("x").SearchIn(SearchLocation::kInstallFolder)), ElementsAre("open/x"));
+  ASSERT_EQ(seteuid(self), 0);
+}
+
+TEST_P(EitherSearch, EndsWhenTheUserHasStopped) {
+  machine.Put("work/x", "");
+  gAbortErr = kUserStopped;
+  EXPECT_EQ(Run(Archive()
+                    .Delete("x")
+                    .MatchName(NameMode::kContains)
+                    .Flag(ActionFlag::kNoCatalogSearch, GetParam() == Method::kIndexed)),
+            kUserStopped);
+  EXPECT_TRUE(machine.Exists("work/x"));
+}
+
+TEST_F(Search, AnUpdateLooksForASecondInstallationButKeepsTheFirst) {
+  for (const char* path : {"a/Tool", "b/Tool", "c/Tool"}) machine.Put(path, "");
+  for (const InstallKind kind : {InstallKind::kInstall, InstallKind::kUpdate}) {
+    gInstallType.installKind = kind;
+    Load(Archive().Find("Tool").SearchIn(SearchLocation::kFirstVolume));
+    const ActionResult result =
+        HandleSpecialFile(gfFiles[0], kNotInCatalog, machine.Folder(), ActionMode::kFirstMatch);
+    EXPECT_EQ(result.matchCount, kind == InstallKind::kUpdate ? 2 : 1);
+    EXPECT_EQ(gfFiles[0].installedFolder(), machine.Folder("a"));
+  }
+}
+
+}  // namespace

@@ -1,0 +1,90 @@
+#include <gmock/gmock.h>
+
+#include "support/test_machine.h"
+
+namespace {
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+// An archive without an Easy install offers nothing but to uninstall.
+Bundle Uninstaller(Archive archive) {
+  archive.WithPackage([](PackageRec& easy) { easy.popupItem = false; });
+  return Bundle(archive).Set(PrefBit::kOfferUninstall).Set(OptionBit::kUninstallWithoutAsking);
+}
+
+RunResult Uninstall(TestMachine& machine, const Bundle& bundle) {
+  return machine.Install(bundle, {.clockRate = 20});
+}
+
+TEST(Uninstall, LeavesTheDestinationAsItWasBeforeTheInstall) {
+  TestMachine machine({{"usr/local/share/fonts/Theirs", "font"}, {"outside", "x"}});
+  const auto before = machine.Snapshot();
+  Archive archive;
+  archive.File("App/Tool", "tool").ResourceFork(AsBytes("fork")).Option(FileOption::kLock);
+  archive.File("App/%V%/A name of more than thirty-one characters, é included", "long").Folder("App/Empty");
+  archive.Link("App/link", "../outside").File("Face", "font").At(9);
+  const auto product = [](Bundle bundle) { return bundle.Variable("V", "Data").Location(9, "font"_os); };
+  ASSERT_EQ(machine.Install(product(archive)).status, 0);
+  ASSERT_TRUE(machine.Exists("usr/local/share/fonts/Face") && machine.Exists("App/Data"));
+  machine.Put("App/.DS_Store", "window positions");
+
+  for (int round = 0; round < 2; ++round) {  // the second finds nothing, and leaves nothing either
+    EXPECT_EQ(Uninstall(machine, product(Uninstaller(archive))).status, 0);
+    EXPECT_EQ(machine.Snapshot(), before);
+  }
+}
+
+TEST(Uninstall, KeepsTheUsersFilesAndWhatIsNotMarkedAndLogsWhatStayed) {
+  TestMachine machine(
+      {{"App/Tool", ""}, {"App/Settings", ""}, {"App/Saves/Ours", ""}, {"App/Saves/Theirs", ""}});
+  Archive archive;
+  archive.File("App/Tool")
+      .File("App/Settings")
+      .Option(FileOption::kRemoveOnUninstall, false)
+      .File("App/Saves/Ours");
+  EXPECT_EQ(Uninstall(machine, Uninstaller(archive).Log()).status, 0);
+  EXPECT_THAT(machine.List("App"), ElementsAre("Saves", "Saves/Theirs", "Settings"));
+
+  std::string log;
+  for (const std::string& path : machine.List(TestMachine::kHome)) log += machine.Read("home/user/" + path);
+  std::erase(log, '\0');
+  EXPECT_THAT(log, testing::AllOf(HasSubstr("Tool"), HasSubstr("Saves")));
+}
+
+TEST(Uninstall, DoesNotReachThroughALinkThatStandsInAFoldersPlace) {
+  TestMachine machine({{"elsewhere/file", "theirs"}});
+  machine.PutLink("App/Data", "../elsewhere");
+  Uninstall(machine, Uninstaller(Archive().File("App/Data/file")));
+  EXPECT_EQ(machine.Read("App/Data/file"), "theirs");
+}
+
+TEST(Uninstall, RunsOnlyItsOwnActionsAndEndsAtAReportedFailure) {
+  TestMachine machine({{"App/Cache", ""}, {"App/Old", ""}, {"App/Skipped", ""}, {"App/Tool", ""}});
+  constexpr ActionFlag kOwn = ActionFlag::kRunOnUninstall;
+  Archive archive;
+  archive.Delete("App/Old").GoTo(1).Flag(kOwn).File("App/Skipped").Delete("App/Cache").Flag(kOwn).ID(1);
+  archive.Delete("App/Absent").Flag(kOwn).File("App/Tool");
+  EXPECT_EQ(Uninstall(machine, Uninstaller(archive)).status, 1);
+  EXPECT_THAT(machine.List("App"), ElementsAre("Old", "Skipped", "Tool"));
+}
+
+TEST(Uninstall, EmptiesTheFoldersThatHoldCopiesOfAShadowFolder) {
+  TestMachine machine;
+  const auto before = machine.Snapshot();
+  Archive archive;
+  archive.Folder("Shared").Shadow().ID(1).File("Shared/in/file", "x");
+  archive.Folder("First").CopyOf(1).Folder("Second").CopyOf(1);
+  ASSERT_EQ(machine.Install(archive).status, 0);
+  ASSERT_EQ(machine.Read("Second/in/file"), "x");
+  EXPECT_EQ(Uninstall(machine, Uninstaller(archive)).status, 0);
+  EXPECT_EQ(machine.Snapshot(), before);
+}
+
+TEST(Uninstall, RemovesNothingWhenNobodyAnswersItsQuestion) {
+  TestMachine machine({{"App/Tool", ""}});
+  Uninstall(machine, Uninstaller(Archive().File("App/Tool")).Set(OptionBit::kUninstallWithoutAsking, false));
+  EXPECT_TRUE(machine.Exists("App/Tool"));
+}
+
+}  // namespace
