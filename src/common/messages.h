@@ -59,7 +59,6 @@ constexpr Message kFinishing{1000, 56};
 constexpr Message kNoneRow{1000, 57};
 constexpr Message kKeepWholeDiskQuestion{1000, 58};
 constexpr Message kAliasNamePattern{1000, 59};
-constexpr Message kSublaunchWaitTicks{1000, 60};
 
 // Processors that an installer may require
 constexpr Message kProcessorG3{1001, 1};

@@ -15,22 +15,28 @@ constexpr ResID kVersionID = 1;
 constexpr size_t kVersionNumbersSize = 6;  // ahead of the short and the long text
 constexpr int kVersionTextSize = 9;
 constexpr RGBColor kVersionColor = Gray(0x6666);
+constexpr int kVersionBandHeight = 75;
 
-// Upwards from the window's bottom edge.
-constexpr int kLoadingBandTop = 60;
-constexpr int kLoadingBandBottom = 35;
-constexpr int kAboutBandTop = 75;
+void DrawVersInfo(DialogRef dialog) {
+  const std::optional<Bytes> version = MyGet1Resource("vers"_os, kVersionID);
+  if (!version) return;
+  ByteReader reader(*version);
+  reader.Skip(kVersionNumbersSize);
+  reader.String();
+  const std::string_view longText = reader.String();
 
-Rect VersionBand(DialogRef dialog, VersionLayout layout) {
-  const Rect window = GetWindowPortBounds(dialog);
-  if (layout == VersionLayout::kAboutBox)
-    return {window.bottom - kAboutBandTop, window.left, window.bottom, window.right};
-  return {window.bottom - kLoadingBandTop, window.left, window.bottom - kLoadingBandBottom, window.right};
+  Rect band = GetWindowPortBounds(dialog);
+  band.top = band.bottom - kVersionBandHeight;
+  const DrawingScope scope(dialog);
+  TextFont(applFont);
+  TextSize(kVersionTextSize);
+  RGBForeColor(kVersionColor);
+  DrawThemeTextBox(longText, band, {.just = Justification::kCenter});
 }
 
 void DrawAboutBox(DialogRef dialog, int item) {
   DrawTIFFImage(kAboutPictureID, GetDIRect(dialog, item).topLeft());
-  DrawVersInfo(dialog, VersionLayout::kAboutBox);
+  DrawVersInfo(dialog);
 }
 
 }  // namespace
@@ -43,19 +49,4 @@ void AboutInstaller() {
   SetDIProc(dialog.get(), kPictureItem, DrawAboutBox);
   ShowWindow(dialog.get());
   ModalDialog(dialog.get());
-}
-
-void DrawVersInfo(DialogRef dialog, VersionLayout layout) {
-  const std::optional<Bytes> version = MyGet1Resource("vers"_os, kVersionID);
-  if (!version) return;
-  ByteReader reader(*version);
-  reader.Skip(kVersionNumbersSize);
-  reader.String();
-  const std::string_view longText = reader.String();
-
-  const DrawingScope scope(dialog);
-  TextFont(applFont);
-  TextSize(kVersionTextSize);
-  RGBForeColor(kVersionColor);
-  DrawThemeTextBox(longText, VersionBand(dialog, layout), {.just = Justification::kCenter});
 }

@@ -6,8 +6,6 @@
 #include "common/alerts.h"
 #include "common/file_layer.h"
 #include "common/paths.h"
-#include "common/resource_files.h"
-#include "install/directory_delete.h"
 #include "platform/core/scope_exit.h"
 #include "platform/files/bundles.h"
 #include "platform/files/volumes.h"
@@ -56,11 +54,12 @@ OSErr MoveInstaller2Trash() {
 bool UserWantsRestart() {
   if (TerminationRequested()) return false;
   if (gDoRestart) return true;
-  if (!gNeedRestart || !gDoAskRestart) return false;
+  if (!gNeedRestart || !gDoAskRestart || !CanUserAnswer()) return false;
   if (gInstallType.flowFlags.Has(FlowFlag::kRestartWording)) {
     return InstallFinished(RestartQuestion::kMustRestart) != kNoItem;
   }
-  return InstallFinished(RestartQuestion::kRestartOrQuit) == kFinishedFirstButton;
+  // Whoever has closed the window instead of taking the finished screen's offer has not agreed to it.
+  return !gFinishedDialog && InstallFinished(RestartQuestion::kRestartOrQuit) == kFinishedFirstButton;
 }
 
 // False when another application would not quit.
@@ -98,8 +97,9 @@ Ending RunAndQuit() {
 
 // After a fatal exit too.
 void CleanUp() {
-  if (gTemporaryFolderSpec) DeleteDirectory(*gTemporaryFolderSpec, Deletion::kCleanUp);
   DeleteBillboardMovieCache();
+  // Only when it is empty: a run that was killed may have left the only copies of the user's files there.
+  if (gTemporaryFolderSpec) HDelete(*gTemporaryFolderSpec);
   DisposeScreens();
   if (gDoKillRights) KillRights();
   if (gInstallerWasOnCD) MoveInstaller2Trash();

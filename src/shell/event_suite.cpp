@@ -123,6 +123,7 @@ OSErr TakeInstallLocation(const AppleEvent& event) {
   const Result<FSSpec> place = event.GetFSSpec(kInstallLocationKey);
   if (!place) return noErr;
   gWasPassedInstallLoc = true;
+  if (OSErr err = PBGetCatInfoSync(place->parent()).error()) return err;
   gReply.vRefNum = place->vRefNum;
   gDirID = place->parID;
   return ChangedDestination(IsWindowVisible(gEasyDialog) ? EasyRedraw::kYes : EasyRedraw::kNo);

@@ -101,11 +101,12 @@ std::optional<UnmetRequirement> FindUnmetRequirement(OSErr authorization) {
 }
 
 bool UserGoesOnDespite(const UnmetRequirement& unmet) {
-  if (gInstallType.privilegeFlags.Has(PrivilegeFlag::kAskAboutRequirements)) {
+  // Cancel goes on, so the answer that is given for an absent user must not be asked for.
+  if (gInstallType.privilegeFlags.Has(PrivilegeFlag::kAskAboutRequirements) && CanUserAnswer()) {
     ParamText(unmet.needed, GetMessage(msg::kQuitOrGoOn));
     return GenericAskUser(unmet.message) == Answer::kCancel;
   }
-  ParamText(unmet.needed, " ");  // an empty parameter would leave its mark in the text
+  ParamText(unmet.needed);
   GenericTellUser(unmet.message);
   return false;
 }

@@ -11,7 +11,7 @@ namespace {
 
 Archive ThreePackages() {
   Archive archive;
-  archive.Package("Program").Checked().Package("Résumés").Package("Samples").Checked();
+  archive.Package("Program").Checked().Package("R\x8Esum\x8Es").Package("Samples").Checked();
   return archive.File("Easy").File("Program").In({1}).File("Resumes").In({2}).File("Samples").In({3});
 }
 
@@ -50,7 +50,7 @@ TEST_F(EventSuite, AScriptChoosesPackagesAndANewDiskAndInstalls) {
   Start(ThreePackages());
   EXPECT_EQ(Tool("Qnbr Qnsd --text Spare"), 1);
   machine_.AddVolume("Spare");
-  for (const char* event : {"Qnud", "Qnsd --text Spare:", "Qnec --text custom", "Qnse --text RESUMES",
+  for (const char* event : {"Qnud", "Qnsd --text Spare:", "Qnec --text custom", "Qnse --text RÉSUMES",
                             "Qnds --text Samples", "Qnin"}) {
     EXPECT_EQ(Tool(std::string("Qnbr ") + event), 0) << event;
   }
@@ -100,7 +100,7 @@ TEST_F(EventSuite, BadRequestsAreRefusedAndChangeNothing) {
 }
 
 TEST_F(EventSuite, TheReplyToInstallCarriesItsFailure) {
-  Start(Archive().File("First").File("Damaged", "bytes").WrongCRC());
+  Start(Archive().File("First").FailingStop());
   EXPECT_EQ(Tool("Qnbr Qnin"), 1);
   Quit();
   EXPECT_FALSE(machine_.Exists("First"));

@@ -115,7 +115,8 @@ TEST(PlugIns, ChooseTheLanguageAndTheInstallAndStartIt) {
   archive.File("English").In({1}).Languages({0});
   Bundle bundle(archive);
   AddProbe(AddProbe(bundle, "DynamicXCod.bundle"), "PostInit.bundle");
-  machine.Install(bundle.Wizard().Set(ScreenFlag::kNoFinished).Variable("Steer"));
+  machine.Install(
+      bundle.Wizard().Set(ScreenFlag::kNoFinished).Set(PrefBit::kAlwaysTestRequirements).Variable("Steer"));
   EXPECT_TRUE(machine.Exists("French"));
   EXPECT_FALSE(machine.Exists("English") || machine.Exists("Easy"));
 }

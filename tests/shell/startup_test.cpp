@@ -1,4 +1,5 @@
 #include "support.h"
+#include "support/user_driver.h"
 
 using testing::HasSubstr;
 namespace fs = std::filesystem;
@@ -91,6 +92,19 @@ TEST(Startup, RefusesASystemThatIsTooOldAndTellsExternalCode) {
     EXPECT_THAT(run.errors, testing::AllOf(HasSubstr(complaint ? complaint : ""),
                                            testing::Not(HasSubstr("^")), testing::EndsWith("message 10\n")));
   }
+}
+
+TEST(Startup, TheUserMayWaiveARequirement) {
+  TestMachine machine;
+  Bundle bundle = OneFile().Wizard().Set(PrivilegeFlag::kAskAboutRequirements);
+  machine.Write(bundle.With([](InstallType& settings) { settings.minSystemVersion = 0x1050; }));
+  UserDriver user(machine);
+  user.WaitFor("10.5");
+  user.Screenshot("requirement");
+  user.Click("Cancel");
+  user.Click("Install");
+  user.Settle();
+  EXPECT_TRUE(machine.Exists("Tool"));
 }
 
 TEST(Startup, NobodyWaivesARequirementWhenNobodyIsThere) {

@@ -1,5 +1,11 @@
+#include "platform/system/host_event_queue.h"
+#include "screens/progress.h"
+#include "screens/sequence.h"
+#include "screens/text_screens.h"
+#include "shell/application.h"
 #include "shell/event_suite.h"
 #include "support.h"
+#include "support/user_driver.h"
 
 using testing::ElementsAre;
 
@@ -21,7 +27,7 @@ Archive Parent(const LaunchOptions& options = Silent()) {
   return Archive()
       .File("Before")
       .SubLaunch("Child.app", BytesOf(options))
-      .Target(TargetKind::kBundle)
+      .Target(TargetKind::kFolder)
       .File("After");
 }
 
@@ -50,7 +56,7 @@ TEST(SubInstallers, AChildInstallsTheParentsChoiceInTheParentsDestination) {
 TEST(SubInstallers, AChildThatFailsOrDiesFailsTheParent) {
   LaunchOptions unreported = Silent();
   unreported.launchFlags.Clear(LaunchFlag::kReport);
-  const Archive failing = Archive().File("Tool", "bytes").WrongCRC();
+  const Archive failing = Archive().FailingStop();
   const Archive dying = Archive().Script("kill -KILL $PPID");
   const struct {
     const char* name;
@@ -98,4 +104,41 @@ TEST(SubInstallers, APlainProgramIsWaitedForOnlyOnRequest) {
     machine.Put("Go", "");
     EXPECT_TRUE(Eventually([&] { return machine.Exists("Done"); }));
   }
+}
+
+TEST(SubInstallers, TheParentShowsTheChildsNameAndProgressAndCanStopIt) {
+  TestMachine machine;
+  WriteChild(machine, Bundle(AddEndlessLoop(Archive().File("Tool", std::string(100000, 'x')))
+                                 .File("Rest", std::string(100000, 'x')))
+                          .Info("CFBundleName", "Extras Setup"));
+  machine.Write(Bundle(Parent()).Wizard());
+  UserDriver user(machine);
+  user.Click("Install");
+  user.WaitFor("Extras Setup");
+  user.WaitUntil(
+      [&] { return gFileProgressMaximum == 100 && gFileProgressCurrent == 50 && machine.Exists("running"); });
+  user.Screenshot("child-progress");
+  user.Click("Stop");
+  user.WaitUntil([&] { return !machine.Exists("Before"); });
+  EXPECT_FALSE(machine.Exists("Tool") || machine.Exists("After"));
+}
+
+TEST(SubInstallers, AChildMayInsistOnItsLicence) {
+  TestMachine machine;
+  Bundle child(Archive().File("Tool"));
+  child.File("Resources/License.txt", "Terms").Set(OptionBit::kKeepLicenseUnderParent);
+  child.File("Resources/ReadMe.txt", "Notes").Wizard();
+  machine.Write(child);
+  LaunchOptions options = Silent();
+  options.launchFlags.Clear(LaunchFlag::kReport);
+  UserDriver user([&] {
+    machine.Enter(TestMachine::kBundle);
+    host::QueueEvent(
+        {AppleEvent{kInstallerSuite, kAutoInstallEvent}.PutText(keyDirectObject, AsText(BytesOf(options)))},
+        nullptr);
+    RunInstaller();
+  });
+  user.Settle();
+  EXPECT_THAT(gScreenArray, ElementsAre(gLicenseDialog, gProgressDialog));
+  EXPECT_FALSE(machine.Exists("Tool"));
 }
