@@ -78,7 +78,7 @@ TEST(InstallRun, RestartIsAskedForOnlyWhenSomethingWasInstalled) {
   user.Click("Keep");
   user.WaitFor("Quit");
   EXPECT_FALSE(gNeedRestart);
-  user.Click("Continue");
+  user.Click("Install More");
   user.Click("Install");
   user.Click("Replace");
   user.WaitFor("Restart");

@@ -109,7 +109,7 @@ TEST(ReplaceRules, UserAnswersForEachItemOrForAll) {
 
 TEST(ReplaceRules, LosersOfClashesBetweenFilesAndFoldersComeBackAfterAFailure) {
   TestMachine machine({{"App/was a folder/inner", "old"}, {"App/was a file", "old"}});
-  const auto before = machine.Snapshot();
+  const auto before = machine.Snapshot("App");
   machine.Write(
       Bundle(Archive().File("App/was a folder").File("App/was a file/inner").FailingStop()).Wizard());
   UserDriver user(machine);
@@ -123,7 +123,7 @@ TEST(ReplaceRules, LosersOfClashesBetweenFilesAndFoldersComeBackAfterAFailure) {
   user.Screenshot("install failed");
   user.Click("OK");
   EXPECT_TRUE(user.IsEnabled("Install"));
-  EXPECT_EQ(machine.Snapshot(), before);
+  EXPECT_EQ(machine.Snapshot("App"), before);
 }
 
 }  // namespace

@@ -101,7 +101,7 @@ TEST(Rollback, OldFileThatAKilledRunLeftAsideSurvivesLaterRuns) {
 
 TEST(Rollback, StopIsConfirmedFirstAndLeadsBackToAScreenThatCanInstall) {
   TestMachine machine({{"App/file", "old"}});
-  const auto before = machine.Snapshot();
+  const auto before = machine.Snapshot("App");
   Archive archive;
   archive.File("App/file", "new")
       .File("App/added")
@@ -121,7 +121,7 @@ TEST(Rollback, StopIsConfirmedFirstAndLeadsBackToAScreenThatCanInstall) {
   user.WaitFor("Continue");
   user.Click("Stop");
   user.WaitFor("Easy Install");
-  EXPECT_EQ(machine.Snapshot(), before);
+  EXPECT_EQ(machine.Snapshot("App"), before);
 
   machine.Put("go on", "");
   user.Click("Install");

@@ -1,0 +1,199 @@
+#include <sys/prctl.h>
+#include <sys/wait.h>
+
+#include "install/support.h"
+#include "platform/core/byte_stream.h"
+#include "support/real_display.h"
+#include "support/user_driver.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing::Contains;
+using testing::ContainsRegex;
+
+const std::string kSpanning = Noise(250'000);
+
+Archive ThreeSegments() {
+  return Archive()
+      .SegmentSize(100'000)
+      .File("App/first", "1")
+      .File("App/spanning", kSpanning)
+      .File("App/last", "3");
+}
+
+// An installer of several segments launches a copy of itself and ends. This process adopts that copy.
+class Segments : public testing::Test {
+ protected:
+  Segments() { prctl(PR_SET_CHILD_SUBREAPER, 1); }
+
+  static int StatusOfCopy() {
+    int status = 0;
+    return wait(&status) > 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  int Run(std::string_view bundle) {
+    EXPECT_THAT(machine.Run(bundle), Succeeded());
+    return StatusOfCopy();
+  }
+
+  int Install(const Bundle& bundle) {
+    machine.Write(bundle);
+    return Run(TestMachine::kBundle);
+  }
+
+  void InsertDisk(const std::string& folder, const std::string& name) {
+    fs::rename(machine.Path(folder), machine.Path("Volumes/" + name));
+    machine.LockVolume(name);
+  }
+
+  TestMachine machine;
+};
+
+TEST_F(Segments, AreFoundBesideTheBundleAndInSiblingFolders) {
+  ASSERT_EQ(Install(ThreeSegments()), 0);
+  EXPECT_TRUE(machine.Read("App/spanning") == kSpanning);
+
+  machine.Remove("App");
+  Bundle bundle(ThreeSegments());
+  bundle.SegmentAt(2, "../disk 2/data")
+      .SegmentAt(3, "../Disk 3/data")
+      .WriteTo(machine.Path("Set/Disk 1/Setup.app"));
+  ASSERT_EQ(Run("Set/Disk 1/Setup.app"), 0);
+  EXPECT_TRUE(machine.Read("App/spanning") == kSpanning);
+  EXPECT_EQ(machine.Read("App/last"), "3");
+}
+
+TEST_F(Segments, OneThatIsCutShortForeignOrMissingFailsTheRun) {
+  const std::string path = "Downloads/Segment 3";
+  const auto foreign = [](SegmentHeader& header) { header.archiveID = 1; };
+  const std::function<void()> damages[] = {
+      [&] { fs::resize_file(machine.Path(path), 1000); }, [&] { fs::resize_file(machine.Path(path), 20); },
+      [&] { machine.Put(path, AsText(ThreeSegments().WithSegmentHeaders(foreign).Segments()[2])); },
+      [&] { machine.Remove(path); }};
+  machine.Put("App/first", "old");
+  const auto before = machine.Snapshot("App");
+  for (const auto& damage : damages) {
+    machine.Write(ThreeSegments());
+    damage();
+    EXPECT_EQ(Run(TestMachine::kBundle), 1);
+    EXPECT_EQ(machine.Snapshot("App"), before);
+  }
+}
+
+TEST_F(Segments, PlainCopiesComeFromEveryDiskThatIsWantedAndNoOther) {
+  Archive archive;
+  archive.Package("Unwanted").File("App/archived", "1").File("App/from 2").OnDisk(2);
+  archive.Folder("App/Tree").OnDisk(2).File("App/Tree/leaf").OnDisk(2).Shadow().ID(1);
+  archive.File("App/from 3").OnDisk(3).In({1}).File("App/from 1").OnDisk(1);
+  archive.NextSegment().File("App/unwanted 2", "2").In({1}).NextSegment().File("App/unwanted 3", "3").In({1});
+  archive.NextSegment().File("App/archived 4", "4").File("App/copy of leaf").CopyOf(1);
+  Bundle bundle(archive);
+  for (const int disk : {2, 3, 4}) bundle.SegmentAt(disk, "../Disk " + std::to_string(disk) + "/data");
+  bundle.WriteTo(machine.Path("Volumes/Disk 1/Setup.app"));
+  machine.Remove("Volumes/Disk 3");
+  machine.Put("Volumes/Disk 1/from 1", "one");
+  machine.Put("Volumes/Disk 2/from 2", "two");
+  machine.PutResourceFork("Volumes/Disk 2/from 2", AsBytes("fork"));
+  machine.Put("Volumes/Disk 2/Tree/leaf", "leaf");
+  SetDates(machine, "Volumes/Disk 2/from 2", 3'000'000'000, 3'100'000'000);
+
+  ASSERT_EQ(Run("Volumes/Disk 1/Setup.app"), 0);
+  std::string contents;
+  for (const std::string& name : machine.List("App"))
+    contents += name + "=" + machine.Read("App/" + name) + " ";
+  EXPECT_EQ(contents,
+            "Tree=(missing) Tree/leaf=leaf archived=1 archived 4=4 copy of leaf=leaf from 1=one from 2=two ");
+  EXPECT_EQ(machine.ReadResourceFork("App/from 2"), "fork");
+  EXPECT_EQ(machine.Info("App/from 2").modificationDate, 3'100'000'000);
+}
+
+TEST(PlainCopy, ThatIsMissingFailsTheRunOrIsSkippedAndLeavesTheOldFile) {
+  TestMachine machine({{"App/file", "old"}});
+  const Archive archive = Archive().File("App/file").OnDisk(1);
+  EXPECT_THAT(machine.Install(archive), FailedWith("“file” could not be opened"));
+  EXPECT_THAT(machine.Install(Bundle(archive).Set(PrefBit::kSkipMissingSources)), Succeeded());
+  EXPECT_EQ(machine.Read("App/file"), "old");
+}
+
+TEST_F(Segments, InstallerOnLockedDisksRunsFromItsCopyAndAsksForEachDisk) {
+  Bundle bundle(ThreeSegments());
+  bundle.SegmentAt(2, "../../Shelf/2/data").SegmentAt(3, "../../Shelf/3/data");
+  bundle.WriteTo(machine.Path("Volumes/Disk 1/Setup.app"));
+  machine.LockVolume("Disk 1");
+  machine.Put("Shelf/wrong/data", machine.Read("Shelf/3/data"));
+  machine.AddCommand("udisksctl", R"(chmod u+w "$4" && mv "$4" "$QUENNELBRY_ROOT/Shelf")");
+  const auto ejected = [&](const std::string& name) {
+    return [this, name] { return !machine.Exists("Volumes/" + name); };
+  };
+
+  RealDisplay display;
+  ASSERT_THAT(machine.Run("Volumes/Disk 1/Setup.app", {.display = display.name()}), Succeeded());
+  display.Await("the first disk go", ejected("Disk 1"));
+  display.AwaitNextWindow();
+  const std::vector<std::string> all = machine.List();
+  const auto copy = std::ranges::find_if(all, [](const std::string& path) { return path.ends_with("ƒ"); });
+  ASSERT_NE(copy, all.end());
+  for (const std::string& path : machine.List(*copy))
+    EXPECT_EQ(ModeOf(machine, *copy + "/" + path) & 0022, 0) << path;
+
+  InsertDisk("Shelf/wrong", "Disk 2");
+  display.Await("the wrong disk go", ejected("Disk 2"));
+  machine.Remove("Shelf/Disk 2");
+  InsertDisk("Shelf/2", "Disk 2");
+  display.Await("the second disk go", ejected("Disk 2"));
+  InsertDisk("Shelf/3", "Disk 3");
+
+  EXPECT_EQ(StatusOfCopy(), 0);
+  EXPECT_TRUE(machine.Read("App/spanning") == kSpanning);
+  EXPECT_FALSE(machine.Exists("Volumes/Disk 3"));
+  EXPECT_THAT(machine.List(), Contains(ContainsRegex("Trash.*/Setup.app$")));
+  EXPECT_FALSE(machine.Exists(*copy + "/Setup.app"));
+}
+
+// The bundle poses as the copy of itself, so that it runs in this process.
+void PoseAsCopy(TestMachine& machine) {
+  const FSSpec bundle = machine.Spec(TestMachine::kBundle);
+  ByteWriter record;
+  record.Append(AsBytes("SUBLAUNCHSPE")).U16(bundle.vRefNum).U32(bundle.parID).Write(bundle.name);
+  machine.Put(std::string(TestMachine::kBundle) + "/Contents/CDlaunchSpec.txt", AsText(record.bytes()));
+}
+
+TEST_F(Segments, CancellingTheWaitForADiskStopsTheRun) {
+  machine.Write(Bundle(ThreeSegments()).Wizard());
+  machine.Remove("Downloads/Segment 3");
+  PoseAsCopy(machine);
+  UserDriver user(machine);
+  user.Click("Install");
+  user.WaitFor("Disk 3");
+  user.Screenshot("insert disk");
+  user.Click("Cancel");
+  user.WaitFor("Easy Install");
+  EXPECT_FALSE(machine.Exists("App"));
+
+  // The first segment was let go of, and is found again.
+  machine.Put("Downloads/Segment 3", AsText(ThreeSegments().Segments()[2]));
+  user.Click("Install");
+  user.WaitFor("Quit");
+  EXPECT_TRUE(machine.Read("App/spanning") == kSpanning);
+}
+
+TEST_F(Segments, FileThatTheUserPointsAtIsCheckedToo) {
+  const auto dropDiskList = [](Bytes& catalog) {
+    catalog.resize(AsText(catalog).rfind("INDN") + sizeof(OSType));
+    catalog.resize(catalog.size() + sizeof(int16_t));  // a count of 0
+  };
+  machine.Write(Bundle(ThreeSegments().WithCatalog(dropDiskList)).Wizard());
+  PoseAsCopy(machine);
+  UserDriver user(machine);
+  user.Click("Install");
+  user.ChoosePath(machine.Path("Downloads/Segment 3"));
+  user.WaitFor("not part 2");
+  user.Click("OK");
+  user.ChoosePath(machine.Path("Downloads/Segment 2"));
+  user.ChoosePath(machine.Path("Downloads/Segment 3"));
+  user.WaitFor("Quit");
+  EXPECT_TRUE(machine.Read("App/spanning") == kSpanning);
+}
+
+}  // namespace
