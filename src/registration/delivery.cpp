@@ -50,7 +50,7 @@ OSErr PostBehindDialog(std::string_view body, const ProxySettings& proxy) {
   DialogRunner sending(GetNewDialog(kSendingDialogID), {.filter = watchKeys});
   const auto checkForCancel = [&] {
     sending.Poll();
-    return cancelled;
+    return cancelled || !CanUserAnswer();
   };
   return HTTPPostHandle(GetMessage(msg::kRegistrationServer), kRelayPath, body, proxy, checkForCancel);
 }

@@ -64,25 +64,33 @@ FormOutcome RunForm(const RegDestRec* destination, const FormContextRec& form, D
   }
 }
 
-}  // namespace
-
-FormOutcome DisplayForm(const RegDestRec* destination, ResID formID) {
+// The installer's own file is current only for this long: it would hide the translations of the alerts and
+// dialogs that follow. The caller disposes of the dialog.
+std::optional<FormContextRec> LoadForm(ResID formID) {
   const CurResFileKeeper resourceFile;
   UseResFile(gAppResRefNum);
   std::optional<std::vector<ItemSpecRec>> specs = ReadItemSpecData(formID);
-  if (!specs) return {};
+  if (!specs) return std::nullopt;
   DialogRef dialog = MyActiveNonFloatingWindow() ? GetNewDialog(formID) : NewFeaturesDialog(formID);
-  if (!dialog) return {};
+  if (!dialog) return std::nullopt;
 
   FormContextRec form(dialog, std::move(*specs));
   PrepareFormItems(form);
-  if (!destination) DisableSettingButtons(form);
   if (const auto styles = MyGet1Resource("ictb"_os, formID)) FixICTBFields(form, *styles);
+  return form;
+}
 
-  const auto filter = [&form](DialogRef, EventRecord& event) { return RegFormFilterProc(form, event); };
-  DialogRunner runner(dialog, {.safeItem = kCancelForm, .filter = filter});
-  SelectFirstField(form);
-  const FormOutcome outcome = RunForm(destination, form, runner);
+}  // namespace
+
+FormOutcome DisplayForm(const RegDestRec* destination, ResID formID) {
+  const std::optional<FormContextRec> form = LoadForm(formID);
+  if (!form) return {};
+  if (!destination) DisableSettingButtons(*form);
+
+  const auto filter = [&form](DialogRef, EventRecord& event) { return RegFormFilterProc(*form, event); };
+  DialogRunner runner(form->dialog(), {.safeItem = kCancelForm, .filter = filter});
+  SelectFirstField(*form);
+  const FormOutcome outcome = RunForm(destination, *form, runner);
   SetArrowCursor();
   return outcome;
 }

@@ -24,10 +24,10 @@ TEST(FormEncoding, AFormDecoderReadsBackEveryValueAndNoFurtherField) {
   const FormLine lines[] = {{"R&D+%41", ascii + "%26&to=x"}, {"Name", UTF8ToMacRoman(accented)}};
   RegDestRec destination = {.mailTo = "a+b@x&cc=y", .mailFrom = "100%41", .mailSubject = "C++ & %20"};
 
-  EXPECT_EQ(DecodeForm(product.machine(), BuildRegistrationBody(destination, lines)),
+  EXPECT_EQ(DecodeForm(product, BuildRegistrationBody(destination, lines)),
             "from=100%41|to=a+b@x&cc=y|subject=C++ & %20|message=\r\nR&D+%41: " + ascii +
                 "%26&to=x\r\nName: " + accented);
-  EXPECT_EQ(DecodeForm(product.machine(), BuildRegistrationBody({}, {})),
+  EXPECT_EQ(DecodeForm(product, BuildRegistrationBody({}, {})),
             "from=|to=|subject=" + GetMessage(msg::kRegistrationSubject).str() + "|message=");
 }
 

@@ -1,0 +1,166 @@
+// These run the whole installer, which offers the form from its menu, at start-up, and around the run.
+#include <gmock/gmock.h>
+
+#include <csignal>
+
+#include "registration/http_post.h"
+#include "registration/product.h"
+#include "registration/servers.h"
+#include "support/user_driver.h"
+
+namespace {
+
+using testing::HasSubstr;
+using testing::StartsWith;
+
+constexpr int kPasswordItem = 14;
+constexpr std::string_view kSent = "was sent";
+constexpr std::string_view kNotSent = "could not be sent";
+
+Bundle ProductFor(const std::string& server, Behavior behavior, FormTiming timing = {}) {
+  ResourceMap resources =
+      NameFormResources(behavior, {.mailTo = "to", .mailFrom = "from", .mailSubject = "Hi"});
+  AddRegistrationServer(resources, server);
+  Bundle bundle(Archive().File("file", "x"));
+  bundle.Wizard().Resources(resources).Set(FlowFlag::kOfferRegistration).Set(FlowFlag::kRegistrationMenu);
+  return bundle.With([timing](InstallType& settings) {
+    settings.formLayoutID = 1;
+    settings.formTiming = timing;
+  });
+}
+
+void FillInAndGo(UserDriver& user, std::string_view name) {
+  user.WaitFor("Send news");
+  user.Type(name);
+  user.Click("Go");
+}
+
+TEST(Delivery, WhatWasTypedReachesTheServer) {
+  TestMachine machine;
+  const WebServer server;
+  machine.Write(ProductFor(server.address(), Behavior::kRegister));
+  UserDriver user(machine);
+  user.ChooseFromMenuBar("Register…");
+  user.Click("Send news");
+  user.Click("At work");
+  FillInAndGo(user, "Zoë & Co + 100%25");
+  user.Click("Cancel");  // the method
+  user.Click("Go");
+  user.WaitFor("How would you like");
+  user.Screenshot("registration_method");
+  user.Click("Continue");
+  user.Click("Cancel");  // the proxy
+  user.Click("Go");
+  user.Click("Continue");
+  EXPECT_FALSE(user.Sees("Password"));
+  user.Screenshot("registration_no_proxy");
+  user.Click("Send");
+  user.WaitFor(kSent);
+  user.Click("OK");
+  EXPECT_FALSE(user.Sees("Send news"));
+
+  ASSERT_EQ(server.requests().size(), 1u);
+  EXPECT_THAT(server.requests()[0], StartsWith("POST /RegForm/SendEMailData.asp HTTP/1.0\r\n"));
+  EXPECT_EQ(DecodeForm(machine, BodyOf(server.requests()[0])),
+            "from=from|to=to|subject=Hi|message=\r\nName: Zoë & Co + 100%25\r\nNews: Yes\r\nAlone: "
+            "No\r\nUse: work");
+}
+
+TEST(Delivery, AfterAFailureOrAStopTheFormIsBackAsItWas) {
+  TestMachine machine;
+  const WebServer server(
+      {{""}, {"HTTP/1.0 503 Busy\r\n\r\n"}, {.bytes = "", .staysOpen = true}, {.trickles = true}});
+  machine.Write(ProductFor(server.address(), Behavior::kSendByWeb, FormTiming::kBeforeRun));
+  UserDriver user(machine);
+  const auto expectFailureAndRetry = [&](std::string_view code) {
+    user.WaitFor(kNotSent);
+    EXPECT_THAT(user.Text(), HasSubstr(code));
+    user.Screenshot("registration_failed");
+    user.Click("OK");
+    user.Click("Go");
+    user.Click("Send");
+  };
+
+  user.Click("Install");
+  FillInAndGo(user, "Ada");
+  user.Click("Send");
+  expectFailureAndRetry("-23012");
+  expectFailureAndRetry("503");
+  user.WaitFor("Sending");
+  user.Screenshot("registration_sending");
+  user.WaitUntil([&] { return server.requests().size() == 3; });
+  user.Press('.', cmdKey);
+  expectFailureAndRetry("-11");
+  user.WaitFor(kSent);
+  EXPECT_THAT(server.requests().at(3), HasSubstr("Name:+Ada%0D"));
+  EXPECT_FALSE(machine.Exists("file"));
+  user.Click("OK");
+  user.WaitUntil([&] { return machine.Exists("file"); });
+}
+
+TEST(Delivery, ASignalEndsAStalledExchange) {
+  TestMachine machine;
+  const WebServer server({{.bytes = "", .staysOpen = true}});
+  machine.Write(ProductFor(server.address(), Behavior::kSendByWeb, FormTiming::kAtStartup));
+  UserDriver user(machine);
+  FillInAndGo(user, "Ada");
+  user.Click("Send");
+  user.WaitUntil([&] { return !server.requests().empty(); });
+  raise(SIGTERM);
+  user.Finish();
+}
+
+TEST(Delivery, TheHostsProxyIsOfferedAndItsPasswordCanBeCorrectedUnseen) {
+  TestMachine machine;
+  const WebServer server;
+  const ProxyServer proxy(machine.root(), "ada", "secret");
+  setenv("http_proxy", ("HTTP://ada:sXYret@" + proxy.port().address() + "/").c_str(), 1);
+  machine.Write(ProductFor(server.address(), Behavior::kSendByWeb, FormTiming::kAtStartup));
+  UserDriver user(machine);
+  FillInAndGo(user, "Ada");
+  user.Click("Send");
+  user.WaitFor(kNotSent);
+  user.Click("OK");
+  user.Click("Go");
+
+  user.WaitFor("Password");
+  user.ClickItem(kPasswordItem);
+  user.Press('a', cmdKey);
+  user.Press(kRightArrowCharCode);
+  user.Type("!");
+  user.Press(kBackspaceCharCode);
+  for (int i = 0; i < 3; ++i) user.Press(kLeftArrowCharCode);
+  for (int i = 0; i < 2; ++i) user.Press(kLeftArrowCharCode, shiftKey);
+  for (const char refused : {'x', 'z', 'v'}) user.Press(refused, cmdKey);
+  user.Press(kDeleteCharCode);
+  user.Type("ec");
+  EXPECT_THAT(user.Text(), HasSubstr("\n••••••\n"));
+  user.Screenshot("registration_proxy");
+  user.Press(kReturnCharCode);
+  user.WaitFor(kSent);
+  EXPECT_THAT(server.requests(), testing::ElementsAre(HasSubstr("tinyproxy")));
+}
+
+TEST(Delivery, AProxyCanBeTypedInWithAPasswordOfAtMost63Characters) {
+  TestMachine machine;
+  const WebServer proxy;
+  machine.Write(ProductFor("maker.example", Behavior::kSendByWeb, FormTiming::kAfterRun));
+  UserDriver user(machine);
+  user.Click("Install");
+  user.WaitFor("Send news");
+  EXPECT_TRUE(machine.Exists("file"));
+  FillInAndGo(user, "Ada");
+  user.Click("Use a proxy server");
+  const auto [host, port] = SplitHostAndPort(proxy.address());
+  for (const std::string& field : {host, std::to_string(port), std::string("zoë")}) {
+    user.Type(field);
+    user.Press(kTabCharCode);
+  }
+  user.Type(std::string(70, 'p'));
+  user.Click("Send");
+  user.WaitFor(kSent);
+  EXPECT_THAT(proxy.requests().at(0), StartsWith("POST http://maker.example/RegForm/"));
+  EXPECT_THAT(proxy.requests().at(0), HasSubstr(CStrToBase64("zoë:" + std::string(63, 'p')) + "\r\n"));
+}
+
+}  // namespace
