@@ -21,6 +21,7 @@ namespace {
 // other.
 constexpr size_t kMostOpenForks = 1000;
 constexpr uint64_t kLongestWholeFork = 1 << 30;
+constexpr uint64_t kWriteBackStep = 1 << 20;
 
 // A data fork has `file`. A resource fork has `companion`, unless it is empty and only read.
 struct OpenFork {
@@ -29,6 +30,7 @@ struct OpenFork {
   Descriptor file;
   std::optional<AppleDouble> companion;
   uint64_t mark = 0;
+  uint64_t handedToDisk = 0;  // the data before it are on their way there
   bool isWritable = false;
   bool isLinkTarget = false;
   bool isChanged = false;
@@ -52,8 +54,18 @@ struct OpenFork {
     if (!isWritable) return wrPermErr;
     isChanged = true;
     const OSErr err = file ? host::WriteAt(file.get(), offset, data) : companion->WriteFork(offset, data);
-    if (!err) mark = offset + data.size();
-    return err;
+    if (err) return err;
+    mark = offset + data.size();
+    if (file) StartWriteBack();
+    return noErr;
+  }
+
+  // The disk works while the engine does, and leaves little for `FlushVol` to wait for.
+  void StartWriteBack() {
+    const uint64_t end = mark - mark % kWriteBackStep;
+    if (end <= handedToDisk) return;
+    sync_file_range(file.get(), handedToDisk, end - handedToDisk, SYNC_FILE_RANGE_WRITE);
+    handedToDisk = end;
   }
 
   OSErr SetLength(uint64_t length) {

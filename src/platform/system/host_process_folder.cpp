@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/fsuid.h>
 #include <sys/socket.h>
@@ -138,6 +139,8 @@ Registration::~Registration() {
 }
 
 Descriptor Registration::Accept() const {
+  // This is asked once for every installed file, and the kernel makes a socket even for an accept that fails.
+  if (pollfd waiting = {listener_.get(), POLLIN}; poll(&waiting, 1, 0) <= 0) return {};
   return Descriptor(accept4(listener_.get(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
 }
 
