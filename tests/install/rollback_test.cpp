@@ -1,7 +1,10 @@
+#include <sched.h>
+#include <sys/mount.h>
+
 #include <csignal>
 
 #include "install/support.h"
-#include "platform/files/host_folders.h"
+#include "platform/core/scope_exit.h"
 #include "support/user_driver.h"
 
 namespace {
@@ -77,6 +80,27 @@ TEST_P(FailingFileCall, LeavesTheOldVersionOrTheNewOne) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Upgrade, FailingFileCall, testing::Range(0, kShares));
+
+// The disk is seen by this process and its children alone. An old file cannot leave it for the temporary
+// folder, so it waits in its own folder under a hidden name.
+TEST(Rollback, DiskThatReallyFillsUpKeepsTheOldFiles) {
+  TestMachine machine;
+  machine.PutFolder("App");
+  if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+      mount("small", machine.Path("App").c_str(), "tmpfs", 0, "size=1m") != 0) {
+    GTEST_SKIP() << "This user cannot make a small disk.";
+  }
+  const ScopeExit unmount([&] { umount2(machine.Path("App").c_str(), MNT_DETACH); });
+  machine.Put("App/first", "old");
+  machine.Put("App/second", "old");
+  const auto before = machine.Snapshot();
+
+  const Archive archive = Archive().File("App/first", "new").File("App/second", std::string(2 << 20, 'x'));
+  EXPECT_THAT(machine.Install(archive), FailedWith("The disk became full while “second”"));
+  EXPECT_EQ(machine.Snapshot(), before);
+  EXPECT_THAT(machine.Install(Archive().File("App/first", "new")), Succeeded());
+  EXPECT_THAT(machine.List("App"), ElementsAre("first", "second"));
+}
 
 TEST(Rollback, SparesWhatOthersPutInItsFolders) {
   TestMachine machine;
