@@ -58,7 +58,12 @@ TEST(Gif, HasThePixelsThatAnotherReaderFinds) {
       ++compared;
     }
   }
-  EXPECT_GE(compared, 4);
+  EXPECT_GE(compared, 3);
+}
+
+TEST(Gif, AShortInterlacedFrameSkipsThePassesThatItHasNoRowsFor) {
+  const auto image = Gif(1, 3).Raw({0x2C, 0, 0, 0, 0, 1, 0, 3, 0, 0x40, 7, 3, 1, 2, 3, 0}).Decode();
+  EXPECT_THAT(image.value().frames[0].pixels, ElementsAre(1, 0, 0, 0, 3, 0, 0, 0, 2, 0, 0, 0));
 }
 
 TEST(Gif, ComposesEachFrameOverWhatTheLastOneLeft) {

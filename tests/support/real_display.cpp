@@ -4,7 +4,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <csignal>
 #include <fstream>
 #include <thread>
@@ -73,16 +72,17 @@ void RealDisplay::Await(std::string_view what, const std::function<bool()>& cond
   }
 }
 
-void RealDisplay::AwaitNextWindow() {
-  Await("the next window", [&] {
-    const std::string windows = Xdotool("search --onlyvisible --class Installer");
-    if (std::ranges::count(windows, '\n') != 1 || windows == window_ + '\n') return false;
-    const std::string window = windows.substr(0, windows.size() - 1);
+void RealDisplay::AwaitWindow(int contentHeight) {
+  Await("a single window", [&] {
+    std::string window = Xdotool("search --onlyvisible --class Installer");
+    if (std::erase(window, '\n') != 1) return false;
     // With no window manager, nobody else hands out the keyboard.
     const std::string place = Xdotool("windowfocus " + window + " getwindowgeometry --shell " + window);
-    if (sscanf(place.c_str(), "WINDOW=%*d X=%d Y=%d", &origin_.h, &origin_.v) != 2) return false;
-    window_ = window;
-    return true;
+    int top = 0, height = 0;
+    if (sscanf(place.c_str(), "WINDOW=%*d X=%d Y=%d WIDTH=%*d HEIGHT=%d", &origin_.h, &top, &height) != 3)
+      return false;
+    origin_.v = top + height - contentHeight;
+    return height >= contentHeight;
   });
 }
 
@@ -94,15 +94,20 @@ void RealDisplay::Click(Point place) {
 
 void RealDisplay::Press(const std::string& key) { Xdotool("key " + key); }
 
-uint32_t RealDisplay::PixelAt(Point place) const {
+std::vector<uint32_t> RealDisplay::PixelsIn(const Rect& area) const {
   std::ifstream screen(folder_ / "Xvfb_screen0", std::ios::binary);
   ScreenDumpHeader header;
   screen.read(reinterpret_cast<char*>(&header), sizeof header);
-  uint32_t pixel = 0;
-  screen.seekg(header.headerSize + header.colorCount * kBytesPerColor +
-               (origin_.v + place.v) * header.bytesPerLine + (origin_.h + place.h) * sizeof pixel);
-  screen.read(reinterpret_cast<char*>(&pixel), sizeof pixel);
-  return pixel & 0xFFFFFF;
+  const size_t start = header.headerSize + header.colorCount * kBytesPerColor;
+
+  std::vector<uint32_t> pixels(area.width() * area.height());
+  for (int row = 0; row < area.height(); ++row) {
+    screen.seekg(start + (origin_.v + area.top + row) * header.bytesPerLine +
+                 (origin_.h + area.left) * sizeof(uint32_t));
+    screen.read(reinterpret_cast<char*>(&pixels[row * area.width()]), area.width() * sizeof(uint32_t));
+  }
+  for (uint32_t& pixel : pixels) pixel &= 0xFFFFFF;
+  return pixels;
 }
 
 std::string RealDisplay::Xdotool(const std::string& arguments) const {

@@ -1,5 +1,5 @@
 // An X server without a monitor, on a display number of its own, and somebody at its mouse and keyboard.
-// Places are those of the window that is on show. Whatever does not happen within a minute throws.
+// Places are local to the window's content. Whatever does not happen within a minute throws.
 #pragma once
 
 #include <sys/types.h>
@@ -18,14 +18,15 @@ class RealDisplay {
 
   const std::string& name() const { return name_; }  // for `RunOptions::display`
 
-  // Until one window is on show, and it is not the one of before.
-  void AwaitNextWindow();
+  // Until the installer shows one window and no more. What lies above its content is the menu bar.
+  void AwaitWindow(int contentHeight);
   void Await(std::string_view what, const std::function<bool()>& condition) const;
 
   void Click(Point place);
   void Press(const std::string& key);  // "Return", "End", "ctrl+q"
 
-  uint32_t PixelAt(Point place) const;  // 0xRRGGBB
+  // Row after row of 0xRRGGBB.
+  std::vector<uint32_t> PixelsIn(const Rect& area) const;
 
  private:
   std::string Xdotool(const std::string& arguments) const;
@@ -33,6 +34,5 @@ class RealDisplay {
   std::filesystem::path folder_;  // where the server keeps its pixels
   pid_t server_ = 0;
   std::string name_;
-  std::string window_;
   Point origin_;
 };

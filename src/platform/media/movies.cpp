@@ -3,6 +3,7 @@
 #include <QAudioDevice>
 #include <QAudioOutput>
 #include <QFile>
+#include <QLoggingCategory>
 #include <QMediaDevices>
 #include <QMediaMetaData>
 #include <QMediaPlayer>
@@ -18,8 +19,8 @@ struct Movie::Player {
   // The player is declared last, so that it goes before what it plays to.
   QVideoSink video;
   std::unique_ptr<QAudioOutput> audio;
-  bool frameIsDue = false;
-  Image frame;  // the one that shows
+  QVideoFrame due;  // the latest that has not been shown
+  Image frame;      // the one that shows
   WindowRef window = nullptr;
   Rect box;
   Rect clip;
@@ -32,12 +33,15 @@ Result<Movie> Movie::NewMovieFromFile(const FSSpec& file) {
   if (!host::HasViewer()) return Failure(noMovieFound);
   host::StartQt();
   qputenv("QT_MEDIA_BACKEND", "ffmpeg");
+  QLoggingCategory::setFilterRules("default.debug=false");  // the back end narrates all that it does
 
   auto player = std::make_unique<Player>();
   QMediaPlayer& media = player->media;
   media.setVideoSink(&player->video);
   QObject::connect(&player->video, &QVideoSink::videoFrameChanged, &media,
-                   [&due = player->frameIsDue](const QVideoFrame& frame) { due = frame.isValid(); });
+                   [&due = player->due](const QVideoFrame& frame) {
+                     if (frame.isValid()) due = frame;  // an empty one follows the last
+                   });
   media.setSource(QUrl::fromLocalFile(QFile::decodeName(path->c_str())));
   if (media.error() != QMediaPlayer::NoError || media.mediaStatus() == QMediaPlayer::InvalidMedia) {
     return Failure(noMovieFound);
@@ -86,8 +90,9 @@ void Movie::GoToBeginning() {
 }
 
 void Movie::Task() {
-  if (!std::exchange(player_->frameIsDue, false)) return;
-  if (Image frame = host::ToImage(player_->video.videoFrame().toImage())) player_->frame = std::move(frame);
+  if (!player_->due.isValid()) return;
+  if (Image frame = host::ToImage(std::exchange(player_->due, {}).toImage()))
+    player_->frame = std::move(frame);
   Draw();
 }
 

@@ -1,6 +1,5 @@
 #include "platform/media/text_view.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QCache>
 #include <QPaintEvent>
 #include <QPainter>
@@ -42,6 +41,7 @@ QSize ShrunkToFit(QSize size, QSize room) {
 QTextImageFormat PictureFormat(const QString& name, QSize size) {
   QTextImageFormat format;
   format.setName(name);
+  format.setProperty(QTextFormat::FontPixelSize, 1);  // a line of its own is then no higher than the picture
   format.setWidth(size.width());
   format.setHeight(size.height());
   return format;
@@ -62,15 +62,23 @@ void ShrinkPicturesToPage(QTextDocument& document) {
   }
 }
 
-// Draws what lies in `area` of the document, with the document's `top` at the painter's origin.
+// Draws the lines that reach into `area` of the document, with the document's `top` at the painter's origin.
+// Qt would add those around them and clip them away, and a printed file would then hold them twice.
 void DrawDocument(QTextDocument& document, QPainter& painter, const QRect& area, int top) {
-  QAbstractTextDocumentLayout::PaintContext context;
-  context.clip = area.translated(0, top);
-  context.palette.setColor(QPalette::Text, Qt::black);
+  const QRectF wanted = area.translated(0, top);
   painter.save();
   painter.setClipRect(area, Qt::IntersectClip);
-  painter.translate(0, -top);
-  document.documentLayout()->draw(&painter, context);
+  painter.setPen(Qt::black);
+  for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+    const QTextLayout& layout = *block.layout();
+    if (layout.position().y() >= wanted.bottom()) break;
+    for (int number = 0; number < layout.lineCount(); ++number) {
+      const QTextLine line = layout.lineAt(number);
+      const qreal lineTop = layout.position().y() + line.y();
+      if (lineTop + line.height() <= wanted.top() || lineTop >= wanted.bottom()) continue;
+      line.draw(&painter, layout.position() - QPointF(0, top));
+    }
+  }
   painter.restore();
 }
 
@@ -210,7 +218,10 @@ void TXNObject::ReplaceWithPicture(size_t offset, size_t length, const Image& pi
 }
 
 void TXNObject::AppendPicture(int width, int height, PictureSource draw) {
-  contents_->widget->InsertPicture(contents_->widget->End(), {{width, height}, std::move(draw)});
+  contents_->widget->ForgetLayout();
+  QTextCursor end = contents_->widget->End();
+  if (!end.atStart()) end.insertBlock();
+  contents_->widget->InsertPicture(end, {{width, height}, std::move(draw)});
 }
 
 void TXNObject::SetFrame(const Rect& frame) {

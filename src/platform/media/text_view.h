@@ -33,7 +33,8 @@ class TXNObject {
 
   // A picture that is wider than the text is scaled down to fit.
   void ReplaceWithPicture(size_t offset, size_t length, const Image& picture);
-  // `draw` is called only when the picture comes into view or is printed, with the pixels that it is to fill.
+  // In a paragraph of its own. `draw` is called only when the picture comes into view or is printed, with the
+  // pixels that it is to fill.
   using PictureSource = std::function<Image(int width, int height)>;
   void AppendPicture(int width, int height, PictureSource draw);
 

@@ -1,0 +1,68 @@
+
+#include <gmock/gmock.h>
+
+#include "screens/sequence.h"
+#include "screens/splash_screen.h"
+#include "support/bundle_writer.h"
+#include "support/folders.h"
+#include "support/user_driver.h"
+
+namespace {
+
+constexpr Point kMiddle = {221, 405};  // of the splash, and within the billboard
+constexpr Point kCorner = {60, 176};
+
+const std::filesystem::path kMovie = SourceFolder() / "tests/screens/fixtures/red_then_blue.mov";
+
+bool IsRed(uint32_t pixel) { return (pixel & 0xC0C0C0) == 0xC00000; }
+bool IsBlue(uint32_t pixel) { return (pixel & 0xC0C0C0) == 0x0000C0; }
+
+void WaitForColor(UserDriver& user, Point where, bool (*is)(uint32_t)) {
+  user.WaitUntil([&] { return is(CaptureWindow(GetCurrentScreen()).PixelAt(where)); });
+}
+
+TEST(SplashScreen, PlaysAMovieOverAndOverAtItsOwnSize) {
+  TestMachine machine;
+  machine.Write(Bundle().Wizard().Copy("Resources/Splash.mov", kMovie));
+  UserDriver user(machine);
+  for (const auto color : {IsRed, IsBlue, IsRed, IsBlue}) WaitForColor(user, kMiddle, color);
+  const uint32_t corner = user.Capture().PixelAt(kCorner);
+  EXPECT_FALSE(IsRed(corner) || IsBlue(corner));
+  user.Press(kReturnCharCode);
+  user.WaitFor("Choose What to Install");
+}
+
+TEST(SplashScreen, ADamagedMovieDoesNotHoldTheWizardUp) {
+  TestMachine machine;
+  machine.Write(Bundle().Wizard().File("Resources/Splash.mov", AsText(ReadHostFile(kMovie)).substr(0, 900)));
+  UserDriver user(machine);
+  EXPECT_EQ(user.Front(), gSplashDialog);
+  user.Click("Continue");
+  user.WaitFor("Choose What to Install");
+}
+
+TEST(Billboards, AMovieFromALockedDiskPlaysOutOfTheCache) {
+  const std::string bundle = "Volumes/CD/Setup.app";
+  Archive archive = Archive().File("App/Tool", "tool").Message("Halfway", "Go On");
+  archive.Billboards(
+      BillboardMode::kSequence,
+      {{.scaleToFit = true, .pictureID = 7, .language = kDefaultBillboardLanguage, .subFolder = "Boards"}},
+      /*wait_for_movie=*/true, /*use_cache=*/true);
+  TestMachine machine;
+  machine.AddVolume("CD");
+  Bundle(archive).Wizard().Copy("Resources/Boards/7.mov", kMovie).WriteTo(machine.Path(bundle));
+  machine.LockVolume("CD");
+  const auto cached = testing::Contains(testing::ContainsRegex("Billboards [0-9]+/7.mov"));
+
+  UserDriver user(machine, bundle);
+  user.Click("Install");
+  WaitForColor(user, kCorner, IsBlue);
+  EXPECT_THAT(machine.List(), cached);
+  user.Click("Go On");
+  user.Click("Quit");
+  user.Finish();
+  EXPECT_EQ(machine.Read("App/Tool"), "tool");
+  EXPECT_THAT(machine.List(), testing::Not(cached));
+}
+
+}  // namespace
