@@ -6,12 +6,12 @@
 #include "common/dialog_runner.h"
 #include "common/dialog_utils.h"
 #include "common/resource_files.h"
-#include "install/stop_polling.h"
 #include "platform/core/byte_stream.h"
 #include "platform/core/clock.h"
 #include "platform/core/scope_exit.h"
 #include "platform/core/text_utils.h"
 #include "platform/system/apple_events.h"
+#include "platform/system/signals.h"
 #include "screens/progress.h"
 #include "screens/sequence.h"
 #include "shell/main_loop.h"
@@ -79,7 +79,8 @@ std::vector<ProcessKind> SparedApplications() {
 // Clicks and keys are dropped, so that nothing can be started meanwhile.
 void ServeOneEvent() {
   EventRecord event;
-  if (!WaitNextEvent(everyEvent, event, kPollTicks)) return;
+  WaitNextEvent(everyEvent, event, kPollTicks);
+  HonourTerminationRequest();
   if (event.what == kHighLevelEvent) AEProcessAppleEvent(event);
   if (event.what == updateEvt && IsDialogEvent(event)) DialogSelect(event);
 }
@@ -117,7 +118,7 @@ class QuitRequests {
       });
       if (pending_.empty()) return std::nullopt;
       const auto hasTimeLeft = [](const Request& request) { return TickCount() < request.deadline; };
-      if (gAbortErr != noErr || std::none_of(pending_.begin(), pending_.end(), hasTimeLeft)) {
+      if (TerminationRequested() || std::none_of(pending_.begin(), pending_.end(), hasTimeLeft)) {
         return pending_.front().process;
       }
       ServeOneEvent();
@@ -151,7 +152,7 @@ bool KillEmAllButMe(RefusalReport report) {
 
   requests.AskAll();
   const std::optional<ProcessInfoRec> refusing = requests.GetStoppedProcess();
-  if (refusing && report == RefusalReport::kTellUser && gAbortErr == noErr) {
+  if (refusing && report == RefusalReport::kTellUser && !TerminationRequested()) {
     SetFrontProcess(GetCurrentProcess());
     ParamText(refusing->processName);
     GenericTellUser(msg::kApplicationDidNotQuit);

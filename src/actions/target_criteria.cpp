@@ -6,17 +6,12 @@
 #include "common/paths.h"
 #include "common/strings.h"
 #include "install/replace_rules.h"
-#include "platform/core/byte_stream.h"
 #include "platform/core/clock.h"
 #include "platform/core/text_encoding.h"
 #include "platform/core/text_utils.h"
 #include "platform/files/names.h"
-#include "platform/files/resources.h"
 
 namespace {
-
-constexpr OSType kVersionType = "vers"_os;
-constexpr ResID kFileVersionID = 1;
 
 // Names
 
@@ -147,9 +142,8 @@ std::optional<uint32_t> ItemVersion(const FSSpec& item, const FileItemRec& entry
     const std::optional<CFBundle> bundle = FindBundleFromFSSpec(item);
     return bundle ? std::optional(GetBundleVersion(*bundle)) : std::nullopt;
   }
-  const Result<ResourceMap> resources = ReadResourceFork(item);
-  const Resource* version = resources ? resources->Find(kVersionType, kFileVersionID) : nullptr;
-  return version ? std::optional(ByteReader(version->data).U32()) : std::nullopt;
+  const uint32_t version = GetFileVers(item);
+  return version != 0 ? std::optional(version) : std::nullopt;
 }
 
 bool InvalidVersion(const FSSpec& item, const FileItemRec& entry) {
