@@ -8,6 +8,8 @@
 
 namespace {
 
+constexpr ResID kNoteIcon = 1;
+
 constexpr std::string_view kFolder = "Marrowfen Almanac";
 constexpr std::string_view kVersion = "2.1";
 
@@ -114,6 +116,7 @@ void AddPreferences(Archive& archive) {
 
 void OfferShortcut(Archive& archive) {
   archive.Message("Would you like a shortcut to the Almanac on your desktop?", "Add Shortcut", "No Thanks");
+  archive.With([](FileItemRec& question) { question.finderFlags = kNoteIcon; });
   archive.ID(kShortcutQuestion).Flag(ActionFlag::kReportFailure, false).In({kEasy, kProgram});
   archive.MakeAlias(InFolder("almanac"), MoveCode(kDesktopLocation + kMoveToLocationBias), "Almanac");
   archive.IfSucceeded(kShortcutQuestion).In({kEasy, kProgram});

@@ -80,8 +80,10 @@ int ContentItem(DialogRef dialog) {
   if (dialog == gDestinationDialog) return kDestinationContentItem;
   if (dialog == gEasyDialog) return kEasyContentItem;
   if (dialog == gProgressDialog) return kProgressBillboardItem;
-  return dialog == gFinishedDialog ? int{kFinishedMessageItem} : kNoItem;
+  return kFinishedMessageItem;
 }
+
+Rect GetMainContentArea(DialogRef dialog) { return GetDIRect(dialog, ContentItem(dialog)).Inset(1, 1); }
 
 void LayPanel(const Rect& area) { BlendRect(area, kPanelColor, kPanelOpacity); }
 
@@ -91,6 +93,14 @@ void ComposeBackground(DialogRef dialog, Backdrop backdrop) {
   if (backdrop == Backdrop::kText) return FillRect(GetMainContentArea(dialog), kWhiteColor);
   LayPanel(GetMainContentArea(dialog));
   if (backdrop == Backdrop::kBillboard) LayPanel(GetDIRect(dialog, kProgressFrameItem).Inset(1, 1));
+}
+
+void DrawBackground(DialogRef dialog) {
+  const DrawingScope scope(dialog);
+  Background& background = gBackgrounds[dialog];
+  if (background.cache) return CopyBits(background.cache, GetWindowPortBounds(dialog));
+  ComposeBackground(dialog, background.backdrop);
+  background.cache = CapturePort();
 }
 
 void EraseToBackground(DialogRef dialog, const Rect& rect) {
@@ -211,14 +221,6 @@ void InstallWindowBackgroundDrawProc(DialogRef dialog, Backdrop backdrop) {
   SetWindowEraseProc(dialog, [dialog](const Rect& rect) { EraseToBackground(dialog, rect); });
 }
 
-void DrawBackground(DialogRef dialog) {
-  const DrawingScope scope(dialog);
-  Background& background = gBackgrounds[dialog];
-  if (background.cache) return CopyBits(background.cache, GetWindowPortBounds(dialog));
-  ComposeBackground(dialog, background.backdrop);
-  background.cache = CapturePort();
-}
-
 void RedrawScreen(DialogRef dialog) {
   if (!IsWindowVisible(dialog)) return;
   const DrawingScope scope(dialog);
@@ -230,9 +232,4 @@ void RedrawScreen(DialogRef dialog) {
 
 Rect ContentTextBox(DialogRef dialog, int item) {
   return GetDIRect(dialog, item).Inset(kContentMarginH, kContentMarginV);
-}
-
-Rect GetMainContentArea(DialogRef dialog) {
-  const int item = dialog ? ContentItem(dialog) : kNoItem;
-  return item == kNoItem ? Rect() : GetDIRect(dialog, item).Inset(1, 1);
 }

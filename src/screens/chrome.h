@@ -39,13 +39,8 @@ enum class Backdrop {
 // From now on, whatever is erased in the screen's window shows that backdrop.
 void InstallWindowBackgroundDrawProc(DialogRef dialog, Backdrop backdrop);
 
-void DrawBackground(DialogRef dialog);
-
 // Draws the background and all items at once, in place of a pending update.
 void RedrawScreen(DialogRef dialog);
 
 // Where the text goes in a framed item.
 Rect ContentTextBox(DialogRef dialog, int item);
-
-// Inside the frame of the screen's content item; empty for a dialog that is no screen.
-Rect GetMainContentArea(DialogRef dialog);

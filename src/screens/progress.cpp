@@ -24,7 +24,6 @@ DialogRef gProgressDialog = nullptr;
 ControlRef gStopButton = nullptr;
 bool gClickedStop = false;
 bool gShowingBarber = false;
-bool gShowingSearchBarber = false;
 bool gBillboardAreaVisible = true;
 
 uint64_t gProgressMaximum = 0;
@@ -39,6 +38,7 @@ constexpr int kFullPercent = 100;
 constexpr int kNameMargin = 7;
 constexpr int kRiseWithoutBillboard = 120;
 
+bool gShowingSearchBarber = false;  // the main bar alone is indeterminate
 ControlRef gPrimaryProgressBar = nullptr;
 ControlRef gSecondaryProgressBar = nullptr;  // null when the window has no file bar
 FileBar gFileBar = FileBar::kLive;
@@ -119,6 +119,16 @@ void DrawProgressText(DialogRef dialog, int item) {
 void RedrawProgressText(int item) {
   DrawProgressText(gProgressDialog, item);
   My_QDFlushPortBuffer();
+}
+
+// The state and the name share a line, which is divided anew for each state, in whatever language.
+void FitStateItem() {
+  Rect state = GetDIRect(gProgressDialog, kProgressStateItem);
+  Rect name = GetDIRect(gProgressDialog, kProgressNameItem);
+  state.right = name.left =
+      state.left + GetThemeTextWidth(gProgRdWrStr, {.size = kScreenTextSize}) + kNameMargin;
+  SetDIRect(gProgressDialog, kProgressStateItem, state);
+  SetDIRect(gProgressDialog, kProgressNameItem, name);
 }
 
 void DrawProgressFrameItem(DialogRef dialog, int item) {
@@ -221,7 +231,9 @@ void SetProgressReadWrite(Message state) {
   if (!gProgressDialog || state == gProgRdWrState) return;
   gProgRdWrState = state;
   gProgRdWrStr = GetMessage(state).view();
-  RedrawProgressText(kProgressStateItem);
+  FitStateItem();
+  DrawProgressText(gProgressDialog, kProgressStateItem);
+  RedrawProgressText(kProgressNameItem);
 }
 
 void SetProgressFileName(std::string_view name) {

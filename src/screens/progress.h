@@ -30,8 +30,7 @@ extern Ticks gNextCheckTicks;
 extern DialogRef gProgressDialog;
 extern ControlRef gStopButton;
 extern bool gClickedStop;
-extern bool gShowingBarber;        // indeterminate mode
-extern bool gShowingSearchBarber;  // the main bar alone is indeterminate
+extern bool gShowingBarber;  // indeterminate mode
 extern bool gBillboardAreaVisible;
 
 // Of the whole run, and of the current file.

@@ -174,7 +174,6 @@ void AddScreensAfterSplash() {
 }
 
 void BuildScreens(bool useFirstPackageName) {
-  LoadListPictures();
   InitBulletGraphics();
   InitDiskGraphics();
   GetBillboards();
@@ -225,6 +224,7 @@ void InitGlobals() {
   GatherVolumes(GatherPass::kFirst);
   if (gCandidateHdl.empty()) FailStartup(msg::kCannotStart, nsvErr);
   PrepareExternalCode();
+  LoadListPictures();  // while the application's own resource file is the current one
 
   ReadArchive(executable);
   const bool useFirstPackageName = FirstPackageHasOwnName();  // before it is translated

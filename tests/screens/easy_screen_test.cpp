@@ -19,7 +19,7 @@ Archive Product() {
   archive.Package("Extras").Package("Maps", 1).Package("Sounds", 1).Separator().Package("Manual");
   archive.Package("Manual Only").InPopup();
   archive.File("App/program", "p").In({0, 1}).File("App/maps", "m").In({3}).File("App/sounds", "s").In({4});
-  return archive.File("manual", std::string(3 << 20, 'x')).In({6, 7});
+  return archive.File("Docs/manual", std::string(3 << 20, 'x')).In({6, 7});
 }
 
 Bundle CustomInstaller(const Archive& archive = Product()) {
@@ -47,13 +47,13 @@ TEST(EasyScreen, InstallsWhatThePopupShowsAndComesBackForMore) {
   user.WaitFor("installed successfully");
   user.Screenshot("finished");
   EXPECT_THAT(machine.List("App"), ElementsAre("program"));
-  EXPECT_FALSE(machine.Exists("manual"));
+  EXPECT_FALSE(machine.Exists("Docs/manual"));
 
   user.Click("Install More");
   user.Choose("Manual Only");
   user.ClickItem(kEasyInstallButton);
   user.Click("Install More");
-  EXPECT_TRUE(machine.Exists("manual"));
+  EXPECT_TRUE(machine.Exists("Docs/manual"));
 
   user.Choose("Uninstall");
   user.Screenshot("uninstall");
@@ -87,15 +87,26 @@ TEST(EasyScreen, TheMouseOpensAndChecksPackages) {
   user.ClickItem(kEasyInstallButton);
   user.WaitFor("installed successfully");
   EXPECT_THAT(machine.List("App"), ElementsAre("maps", "program"));
-  EXPECT_FALSE(machine.Exists("manual"));
+  EXPECT_FALSE(machine.Exists("Docs/manual"));
 
-  // What has been installed once needs its room again.
+  // What one run has passed over needs its room in the next.
   user.Click("Install More");
   user.ClickAt(Name(user, "Manual"));
-  user.ClickItem(kEasyInstallButton);
-  user.Click("Install More");
-  user.ClickAt(Name(user, "Program"));
   EXPECT_THAT(user.Text(), HasSubstr("MB"));
+}
+
+TEST(EasyScreen, TheListHasItsBoxesInATranslatedInstaller) {
+  TestMachine machine;
+  constexpr int kFrench = 1;
+  setenv("LANGUAGE", "fr", 1);
+  Bundle bundle = CustomInstaller().Translate(Translation(kFrench).LocalizedFileIn("fr"));
+  machine.Write(bundle.File("Resources/fr/Localized.rsrc", AsText(*ResourceMap().Serialize())));
+  UserDriver user(machine);
+  const auto box = [&](std::string_view name) { return InRow(user, name, user.Find(name).left - 18); };
+  const Point checked = box("Program");
+  const Point unchecked = box("Manual");
+  const Image picture = user.Capture();
+  EXPECT_NE(picture.PixelAt(checked), picture.PixelAt(unchecked));
 }
 
 TEST(EasyScreen, TheInfoSheetDescribesAPackageWithoutTheAuthorsNote) {
@@ -120,7 +131,7 @@ TEST(EasyScreen, OnePackageModeRefusesASecond) {
   user.ClickItem(kEasyInstallButton);
   user.WaitFor("installed successfully");
   EXPECT_THAT(machine.List("App"), ElementsAre("program"));
-  EXPECT_FALSE(machine.Exists("manual"));
+  EXPECT_FALSE(machine.Exists("Docs/manual"));
 }
 
 TEST(EasyScreen, AFullDiskStopsEasyAtOnceAndCustomAtInstall) {

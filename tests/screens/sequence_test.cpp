@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 
+#include "archive/selection.h"
 #include "screens/easy_screen.h"
 #include "screens/progress.h"
 #include "shell/parameter_block.h"
@@ -64,13 +65,15 @@ TEST(Sequence, AMissingDialogOrMenuEndsTheInstallerBeforeItActs) {
 
 TEST(Progress, ShowsTheRunAndPutsItBackAfterAnIndeterminateSpell) {
   TestMachine machine;
-  machine.Write(Wizard());
+  machine.Write(Wizard(Archive().File("patch").Type(kUpdateFileType, kUpdateFileCreator)));
   UserDriver user(machine);
   user.Settle();
   user.Do([] {
     SetCurrentScreen(gProgressDialog);
     ResetProgress(10'000'000'000);
     Add2Progress(6'099'999'999);
+    ResetFileProgress(4);
+    SetFileProgress(1);
     SetProgressnFiles(1234);
     SetProgressReadWrite(msg::kStateInstalling);
     SetProgressFileName("Beginning" + std::string(200, 'e') + "End");
