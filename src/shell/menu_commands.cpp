@@ -43,8 +43,8 @@ void AddRegistrationMenuItem() {
 }
 
 void ShowRegistrationForm() {
-  const Result<ResID> form = GetFormLayout(gInstallType.formLayoutID);
-  if (form) DisplayInstallerRegistration(*form);
+  if (const ResID form = GetFormLayout(gInstallType.formLayoutID).value_or(0))
+    DisplayInstallerRegistration(form);
 }
 
 void DoCommand(MenuChoice choice) {

@@ -108,6 +108,15 @@ TEST(PlugIns, AStopBeforeTheRunIsAFailure) {
   }
 }
 
+TEST(PlugIns, CanEndAWizardThatOnlyWaits) {
+  TestMachine machine;
+  Bundle bundle = WithProbe(Archive().Code("Probe.bundle", 0, 0, kProbeStop).File("Tool")).Wizard();
+  EXPECT_EQ(machine.Install(bundle.With([](InstallType& settings) { settings.installButtonCodeMask.Set(0); }))
+                .status,
+            0);
+  EXPECT_FALSE(machine.Exists("Tool"));
+}
+
 TEST(PlugIns, ChooseTheLanguageAndTheInstallAndStartIt) {
   TestMachine machine;
   Archive archive;

@@ -26,13 +26,15 @@ TEST(Help, PagesThroughThePicturesUpToTheFirstGap) {
   const auto picture = [](const char* name) {
     return *EncodePicture(SourceFolder() / "sample/Contents/Resources/Billboards" / name);
   };
-  Bundle bundle;
-  bundle.Resource("PICT"_os, 5000, picture("1.png")).Resource("PICT"_os, 5001, picture("2.png"));
-  machine.Write(bundle.Resource("PICT"_os, 5003, picture("1.png")));
-  machine.Enter(TestMachine::kBundle);
-  ASSERT_TRUE(OpenApplicationResources());
-
-  UserDriver user([] { InstallerHelp(); });
+  UserDriver user([&] {
+    // Qt belongs to the thread that uses it first, and encoding a picture does.
+    Bundle bundle;
+    bundle.Resource("PICT"_os, 5000, picture("1.png")).Resource("PICT"_os, 5001, picture("2.png"));
+    machine.Write(bundle.Resource("PICT"_os, 5003, picture("1.png")));
+    machine.Enter(TestMachine::kBundle);
+    ASSERT_TRUE(OpenApplicationResources());
+    InstallerHelp();
+  });
   const auto middleRow = [&] {
     const Image window = user.Capture();
     std::vector<uint32_t> pixels(window.width());

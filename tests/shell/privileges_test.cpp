@@ -3,9 +3,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/core/scope_exit.h"
 #include "platform/files/folders.h"
 #include "shell/event_suite.h"
 #include "support.h"
+#include "support/user_driver.h"
 
 using testing::ElementsAre;
 using testing::HasSubstr;
@@ -19,9 +21,10 @@ constexpr int kUserDomainSelector = 4;
 
 const std::string kMakerFolder = "home/user/.local/share/Quennelbry";
 
-// Like the real one, it clears the environment.
+// Like the real one, it clears the environment and ties the program to its launcher's life.
 const std::string kGrant =
-    "exec /usr/bin/setpriv --reuid=0 --regid=0 --clear-groups /usr/bin/env -i PKEXEC_UID=65534 HOME=/root "
+    "exec /usr/bin/setpriv --reuid=0 --regid=0 --clear-groups --pdeathsig=TERM /usr/bin/env -i "
+    "PKEXEC_UID=65534 HOME=/root "
     "PATH=/usr/bin:/bin LSAN_OPTIONS=\"$LSAN_OPTIONS\" \"$@\"";
 
 Bundle Privileged(Archive archive) {
@@ -121,4 +124,19 @@ TEST_F(Privileges, OnlyTheUserWhoAskedForThemMayDriveTheCopy) {
   EXPECT_TRUE(machine_.Exists("System/Tool"));
   EXPECT_TRUE(isHeard(kNobody, {kCoreEventClass, kAEQuitApplication}));
   EXPECT_TRUE(Eventually([&] { return !machine_.Exists(".quennelbry-events-65534"); }));
+}
+
+TEST_F(Privileges, TheUserIsToldWhatThePasswordIsFor) {
+  machine_.AddCommand("pkexec", "until [ -e \"$QUENNELBRY_ROOT/answered\" ]; do sleep 0.02; done; exit 126");
+  machine_.Write(Privileged(Archive()).Wizard());
+  // Only the real ID changes, which is the one that says who has rights.
+  ASSERT_EQ(setresuid(kNobody, 0, 0), 0);
+  const ScopeExit becomeRoot([] { EXPECT_EQ(setresuid(0, 0, 0), 0); });
+  UserDriver user(machine_);
+  user.WaitFor("open again");
+  user.Screenshot("relaunch");
+  machine_.Put("answered", "");
+  user.WaitFor("only with");
+  user.Click("OK");
+  EXPECT_EQ(user.Finish(), 0);
 }

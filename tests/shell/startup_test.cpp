@@ -64,14 +64,19 @@ TEST(Startup, EndsWithoutItsScreensOrItsSettings) {
   EXPECT_FALSE(machine.Exists("Tool"));
 }
 
-TEST(Startup, EndsOnAMachineWithoutAUsableVolume) {
+TEST(Startup, SaysSoWhenItsFirstFileCallsFailOrLeaveItWithoutAVolume) {
+  constexpr int kMostCalls = 100;
   TestMachine machine;
   machine.Write(OneFile());
-  const RunResult run = machine.Run(
-      TestMachine::kBundle, {.prepare = [&] { setenv("QUENNELBRY_ROOT", machine.Path("gone").c_str(), 1); }});
-  EXPECT_EQ(run.status, 1);
-  EXPECT_NE(run.errors, "");
-  EXPECT_FALSE(machine.Exists("gone"));
+  bool lostTheVolume = false;
+  for (int call = 1; call <= kMostCalls && !lostTheVolume; ++call) {
+    machine.Remove("Tool");
+    const RunResult run = machine.Run(TestMachine::kBundle, {.failFileCall = call});
+    EXPECT_EQ(run.status, machine.Exists("Tool") ? 0 : 1) << call;
+    EXPECT_EQ(run.errors.empty(), run.status == 0) << call;
+    lostTheVolume = run.errors.find("1009:1,-35") != std::string::npos;
+  }
+  EXPECT_TRUE(lostTheVolume);
 }
 
 TEST(Startup, RefusesASystemThatIsTooOldAndTellsExternalCode) {

@@ -126,8 +126,9 @@ TEST(SubInstallers, TheParentShowsTheChildsNameAndProgressAndCanStopIt) {
 TEST(SubInstallers, AChildMayInsistOnItsLicence) {
   TestMachine machine;
   Bundle child(Archive().File("Tool"));
-  child.File("Resources/License.txt", "Terms").Set(OptionBit::kKeepLicenseUnderParent);
-  child.File("Resources/ReadMe.txt", "Notes").Wizard();
+  child.File("Resources/Docs/License.txt", "Terms").Resource("TEXT"_os, 600, "\4Docs");
+  child.File("Resources/Docs/ReadMe.txt", "Notes").Resource("TEXT"_os, 500, "\4Docs");
+  child.Wizard().Set(OptionBit::kKeepLicenseUnderParent);
   machine.Write(child);
   LaunchOptions options = Silent();
   options.launchFlags.Clear(LaunchFlag::kReport);

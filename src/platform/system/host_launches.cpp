@@ -1,6 +1,7 @@
 #include "platform/system/host_launches.h"
 
 #include <fcntl.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -113,6 +114,8 @@ void MeetLauncher() {
   gLauncherChannel = Connection::WithTrustedPeer(Descriptor(fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0)));
   dup2(Descriptor(open("/dev/null", O_RDONLY | O_CLOEXEC)).get(), STDIN_FILENO);
   if (!gLauncherChannel) return;
+  // pkexec asks for a signal at its parent's end, but a privileged copy is meant to outlive its launcher.
+  prctl(PR_SET_PDEATHSIG, 0);
 
   gLauncherChannel->Send({{kLayerEventClass, kRunningEvent}});
   while (std::optional<Packet> packet = gLauncherChannel->Receive(kReleaseWaitMilliseconds)) {
