@@ -1,10 +1,12 @@
 #include "platform/media/printing.h"
 
+#include <QFile>
 #include <QPageSetupDialog>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
 
+#include "platform/core/host_environment.h"
 #include "platform/ui/host_qt.h"
 
 namespace {
@@ -48,7 +50,13 @@ bool PrintSession::PageSetupDialog() {
 
 bool PrintSession::PrintDialog() {
   if (!printer_) return false;
-  QPrintDialog dialog(&printer_->device);
+  QPrinter& device = printer_->device;
+  // With no printer a file is proposed, which Qt would look for in the home folder of the process.
+  if (device.outputFormat() == QPrinter::PdfFormat) {
+    const QString home = QFile::decodeName(host::HomeFolder().c_str());
+    device.setOutputFileName(home + '/' + device.docName().replace('/', ':') + ".pdf");
+  }
+  QPrintDialog dialog(&device);
   dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
   return host::RunQtDialog(dialog);
 }
