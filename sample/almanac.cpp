@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "actions/edit_text.h"
+#include "platform/core/text_encoding.h"
 #include "platform/files/folders.h"
 #include "sample.h"
 #include "support/folders.h"
@@ -11,12 +12,15 @@ namespace {
 constexpr ResID kNoteIcon = 1;
 
 constexpr std::string_view kFolder = "Marrowfen Almanac";
+constexpr std::string_view kShortcutName = "Almanac";
 constexpr std::string_view kVersion = "2.1";
 
 // Install locations, and the volume selector that puts them in the user's home.
 constexpr int kPreferencesLocation = 2;
 constexpr int kDesktopLocation = 4;
 constexpr int kUserDomainSelector = 4;
+
+enum Requirement { kInFrench, kNotInFrench };
 
 const std::vector<int> kWithProgram = {kEasy, kProgram, kProgramOnly};
 
@@ -70,12 +74,21 @@ void AddPackages(Archive& archive) {
   add("Metric Units", 0, "Depths and distances in centimetres.").Checked();
   add("Imperial Units", 0, "Depths and distances in inches.");
   archive.Separator();
-  add("Seed Labels", 0, "Labels to print. You choose among them when the install begins.");
-  archive.WithPackage([](PackageRec& package) {
-    package.listPackage = package.multipleChoice = true;
-    package.listHeader = "Choose the labels that you would like to print.";
-    package.listFooter = "You can run the installer again to add others.";
-  });
+  // A translation has no room for the texts around a pick list, so each language has a package of its own.
+  const auto addLabels = [&](Requirement language, std::string_view header, std::string_view footer) {
+    add("Seed Labels", 0, "Labels to print. You choose among them when the install begins.");
+    archive.WithPackage([&](PackageRec& package) {
+      package.packageNumber = kLabels;
+      package.gestaltMask.Set(language);
+      package.listPackage = package.multipleChoice = true;
+      package.listHeader = UTF8ToMacRoman(header);
+      package.listFooter = UTF8ToMacRoman(footer);
+    });
+  };
+  addLabels(kNotInFrench, "Choose the labels that you would like to print.",
+            "You can run the installer again to add others.");
+  addLabels(kInFrench, "Choisissez les étiquettes à imprimer.",
+            "Vous pourrez en ajouter d’autres plus tard.");
   add("Program Only", 0, "The Almanac alone, without its tables.").InPopup();
 }
 
@@ -93,9 +106,9 @@ void AddFiles(Archive& archive) {
     archive.File(InFolder("Moon Calendar/" + std::to_string(year)), MoonCalendar(std::chrono::year(year)));
     archive.In({kMoonCalendar});
   }
-  for (const std::string name : {"Jar", "Packet", "Row Marker"}) {
-    AddFile(archive, "Labels/" + name + ".txt").In({kLabels});
-  }
+  AddFile(archive, "Labels/Jar.txt").ID(kJarLabel).In({kLabels});
+  AddFile(archive, "Labels/Packet.txt").ID(kPacketLabel).In({kLabels});
+  AddFile(archive, "Labels/Row Marker.txt").ID(kRowLabel).In({kLabels});
   archive.File(InFolder("Units.txt"), "centimetres\n").In({kEasy, kMetric});
   archive.File(InFolder("Units.txt"), "inches\n").In({kImperial});
 }
@@ -118,18 +131,24 @@ void OfferShortcut(Archive& archive) {
   archive.Message("Would you like a shortcut to the Almanac on your desktop?", "Add Shortcut", "No Thanks");
   archive.With([](FileItemRec& question) { question.finderFlags = kNoteIcon; });
   archive.ID(kShortcutQuestion).Flag(ActionFlag::kReportFailure, false).In({kEasy, kProgram});
-  archive.MakeAlias(InFolder("almanac"), MoveCode(kDesktopLocation + kMoveToLocationBias), "Almanac");
+  archive.MakeAlias(InFolder("almanac"), MoveCode(kDesktopLocation + kMoveToLocationBias), kShortcutName);
   archive.IfSucceeded(kShortcutQuestion).In({kEasy, kProgram});
   archive.With([](FileItemRec& action) { action.moveVolSelector = kUserDomainSelector; });
 }
 
-// An uninstall removes the files of the Easy install by itself. These actions see to the others.
+Archive& DeleteOnUninstall(Archive& archive, std::string_view path) {
+  archive.Delete(path).Flag(ActionFlag::kRunOnInstall, false).Flag(ActionFlag::kRunOnUninstall);
+  return archive.Flag(ActionFlag::kReportFailure, false).In({});
+}
+
+// An uninstall removes the files of the Easy install by itself. These actions see to the rest.
 void AddUninstallActions(Archive& archive) {
   for (const char* folder : {"Tables", "Moon Calendar", "Labels"}) {
-    archive.Delete(InFolder(folder)).Target(TargetKind::kFolder);
-    archive.Flag(ActionFlag::kRunOnInstall, false).Flag(ActionFlag::kRunOnUninstall);
-    archive.Flag(ActionFlag::kReportFailure, false).In({});
+    DeleteOnUninstall(archive, InFolder(folder)).Target(TargetKind::kFolder);
   }
+  DeleteOnUninstall(archive, kShortcutName).SearchIn(SearchLocation(kDesktopLocation + kSearchLocationBias));
+  archive.At(int(LocationKind::kInstallFolder), kUserDomainSelector).Flag(ActionFlag::kIncludeAliases);
+  archive.Flag(ActionFlag::kNoCatalogSearch);
 }
 
 // Two pictures in each language, then a movie that is seen to its end. The numbers are the files' names.
@@ -170,12 +189,16 @@ Bundle AlmanacInstaller(Attendance attendance) {
   installer.Variable("VERSION", kVersion).Variable("PROGRAM").Variable("ADVICE");
   installer.Copy("PlugIns/Season.bundle", BuildFolder() / "plug-ins/Season.bundle");
   installer.With([](InstallType& settings) { settings.installStartCodeMask.Set(0); });
+  installer.Requirement("InLg"_os, GestaltTest::kEqual, kFrench);
+  installer.Requirement("InLg"_os, GestaltTest::kNotEqual, kFrench);
   installer.Location(kPreferencesLocation, kPreferencesFolderType);
   installer.Location(kDesktopLocation, kDesktopFolderType);
   installer.Log(LogLocation::kUserLogs);
   if (attendance == Attendance::kUnattended) return installer;
 
-  installer.Wizard(DestinationMode::kVolumesAndFolder).Set(PrefBit::kOfferUninstall);
+  installer.Wizard(DestinationMode::kVolumesAndFolder)
+      .Set(PrefBit::kOfferUninstall)
+      .Set(PrefBit::kListWithItem2);
   installer.Set(OptionBit::kMustScrollLicense);
   installer.Resources(CompileFolder(SampleFolder() / "resources"));
   installer.Copy(".", SampleFolder() / "Contents");

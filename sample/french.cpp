@@ -22,15 +22,25 @@ constexpr PackageTexts kPackages[] = {
     {kMoonCalendar, "Calendrier lunaire", "Un siècle de semis avec la lune. Nécessite l’Almanach."},
     {kMetric, "Unités métriques", "Profondeurs et écarts en centimètres."},
     {kImperial, "Unités impériales", "Profondeurs et écarts en pouces."},
-    {kLabels, "Étiquettes", "À imprimer. Vous les choisissez au début de l’installation."},
+    {kLabelsInFrench, "Étiquettes", "À imprimer. Vous les choisissez au début de l’installation."},
     {kProgramOnly, "Programme seul", "L’Almanach, sans ses tables."},
 };
 
 // The dialogs keep their stock layout, and only these titles change.
 const std::map<std::string_view, std::string_view> kTitles = {
-    {"Back", "Retour"},       {"Cancel", "Annuler"},         {"Continue", "Continuer"},
-    {"Install", "Installer"}, {"Select All", "Tout cocher"}, {"Select Folder…", "Autre dossier…"},
-    {"Stop", "Arrêter"},      {"Save…", "Enregistrer…"},     {"Print…", "Imprimer…"},
+    {"Back", "Retour"},
+    {"Cancel", "Annuler"},
+    {"Continue", "Continuer"},
+    {"Install", "Installer"},
+    {"Select All", "Tout cocher"},
+    {"Select Folder…", "Autre dossier…"},
+    {"Stop", "Arrêter"},
+    {"Save…", "Enregistrer…"},
+    {"Print…", "Imprimer…"},
+    {"Help", "Aide"},
+    {"Do you want to stop?", "Voulez-vous arrêter ?"},
+    {"The installer has not finished. If you stop now, you can run it again later.",
+     "L’installation n’est pas terminée. Vous pourrez la relancer plus tard."},
 };
 
 Translation CatalogInFrench() {
@@ -42,6 +52,8 @@ Translation CatalogInFrench() {
                 {.text = UTF8ToMacRoman("Voulez-vous un raccourci vers l’Almanach sur votre bureau ?"),
                  .text1 = UTF8ToMacRoman("Créer"),
                  .text2 = "Non merci"});
+  french.FileName(kJarLabel, "Bocal.txt").FileName(kPacketLabel, "Sachet.txt");
+  french.LongName(kRowLabel, "Repère de rang.txt");
   french.LogName("Journal d'installation");
   french.EasyText(UTF8ToMacRoman(
       "Marrowfen Almanac %VERSION%, avec les tables des légumes et des herbes, en unités métriques."));

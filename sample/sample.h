@@ -22,12 +22,14 @@ enum SamplePackage {
   kImperial,
   kBelowUnits,
   kLabels,
+  kLabelsInFrench,
   kProgramOnly,
 };
 
 constexpr int kFrench = 1;  // the number of the language
 
-constexpr uint16_t kShortcutQuestion = 1;  // the unique ID of that action
+// The unique IDs of the entries that are translated.
+enum SampleEntry : uint16_t { kShortcutQuestion = 1, kJarLabel, kPacketLabel, kRowLabel };
 
 inline std::filesystem::path SampleFolder() { return SourceFolder() / "sample"; }
 

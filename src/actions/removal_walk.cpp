@@ -2,6 +2,7 @@
 
 #include "actions/action_engine.h"
 #include "actions/action_entries.h"
+#include "actions/jump_guard.h"
 #include "archive/catalog.h"
 #include "archive/requirements.h"
 #include "archive/variables.h"
@@ -82,10 +83,13 @@ RemovalWalk::RemovalWalk() : counter_(gnFiles) {}
 OSErr RemovalWalk::RemoveEntries() { return Walk(0, gnFiles); }
 
 OSErr RemovalWalk::Walk(int first, int end) {
+  JumpGuard jumps;
   for (int index = first; index >= first && index < end;) {
     const Result<int> goTo = Visit(index, Pass::kForward);
     if (!goTo) return goTo.error();
-    index = *goTo == kNoGoTo ? index + 1 : *goTo;
+    const int next = *goTo == kNoGoTo ? index + 1 : *goTo;
+    if (OSErr err = jumps.Check(index, next)) return err;
+    index = next;
   }
   for (int index = end - 1; index >= first; --index) {
     if (gfFiles[index].IsFolder()) static_cast<void>(Visit(index, Pass::kBackward));

@@ -51,6 +51,12 @@ EntryResult Act(FileItemRec& entry, int index, FolderID destination) {
   return {result.error, result.goTo};
 }
 
+// A poll after each of these would look like waiting, and the layer would nap. The walk polls often enough.
+bool TakesNoTime(const FileItemRec& entry) {
+  using enum ActionKind;
+  return entry.IsAction(kSetVariable) || entry.IsAction(kTestVariable) || entry.IsAction(kGoTo);
+}
+
 }  // namespace
 
 EntryResult ProcessActionItem(FileItemRec& entry, int index, FolderID destination) {
@@ -60,6 +66,6 @@ EntryResult ProcessActionItem(FileItemRec& entry, int index, FolderID destinatio
   if (result.error == kActionRefused || result.error == nsvErr) {
     ParamText(GetMessage(msg::kErrorNotFound).str() + ":", entry.name);
   }
-  if (result.error == noErr && MyProgressAbort()) return {kUserStopped};
+  if (result.error == noErr && !TakesNoTime(entry) && MyProgressAbort()) return {kUserStopped};
   return result;
 }

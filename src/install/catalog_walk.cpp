@@ -1,6 +1,7 @@
 #include "install/catalog_walk.h"
 
 #include "actions/action_entries.h"
+#include "actions/jump_guard.h"
 #include "archive/catalog.h"
 #include "archive/selection.h"
 #include "common/paths.h"
@@ -111,11 +112,14 @@ void ResetRunState() {
 }
 
 OSErr InstallSelectedEntries() {
+  JumpGuard jumps;
   for (int index = 0; index < gnFiles;) {
     const EntryResult result = Visit(index);
     if (result.error != noErr) return result.error;
     if (StopActionHaltedInstall(gfFiles[index], result.goTo)) return noErr;
-    index = result.goTo >= 0 ? result.goTo : index + 1;
+    const int next = result.goTo >= 0 ? result.goTo : index + 1;
+    if (OSErr err = jumps.Check(index, next)) return err;
+    index = next;
   }
   if (OSErr err = InstallUnCompFiles(DiskState::kOpen)) return err;
   return InstallUnCompFilesUpTo(gTotalSegments);

@@ -111,16 +111,16 @@ class Damage {
   std::vector<size_t> names_, entries_;
 };
 
-// Gives the exit status.
-int InstallDamaged(std::optional<int> number) {
+// `make` is given a folder outside the machine, with the file "@f" in it. Gives the exit status.
+int InstallSafely(const std::function<Archive(const fs::path& outside)>& make,
+                  std::optional<int> damage = {}) {
   TestMachine machine({{"@a/@f", "old"}, {"@a/@m", "moved"}, {"@a/@o", "deleted"}});
   machine.Put("../outside/@f", "untouched");
   const TestMachine::State outside = machine.Snapshot("../outside");
   const fs::path scratch = machine.root().parent_path();
-  Bundle bundle(SoundArchive(scratch / "outside"));
-  machine.Write(bundle.Variable("V").Location(2, kPreferencesFolderType).Log());
+  machine.Write(Bundle(make(scratch / "outside")).Variable("V").Location(2, kPreferencesFolderType).Log());
   const std::string path = std::string(TestMachine::kBundle) + "/Contents/InstallerData/Installer.data";
-  if (number) machine.Put(path, Damage(machine.Read(path), *number).bytes());
+  if (damage) machine.Put(path, Damage(machine.Read(path), *damage).bytes());
 
   const RunResult result = machine.Run(TestMachine::kBundle);
   EXPECT_THAT(result.status, testing::AnyOf(0, 1)) << result.errors;
@@ -137,14 +137,65 @@ int InstallDamaged(std::optional<int> number) {
 int Setting(const char* name, int usual) { return getenv(name) ? atoi(getenv(name)) : usual; }
 
 TEST(DamagedArchives, EndWithoutACrashAHangOrAWriteOutsideTheMachine) {
-  ASSERT_EQ(InstallDamaged(std::nullopt), 0);
+  ASSERT_EQ(InstallSafely(SoundArchive), 0);
   const int first = Setting("DAMAGED_FIRST", 0), count = Setting("DAMAGED_COUNT", kUsualCount);
   int refused = 0;
   for (int number = first; number < first + count; ++number) {
     SCOPED_TRACE("damage number " + std::to_string(number));
-    refused += InstallDamaged(number);
+    refused += InstallSafely(SoundArchive, number);
   }
   std::cout << refused << " of " << count << " installs failed\n";
+}
+
+// What chance seldom comes upon.
+TEST(HostileArchives, ReachNothingThroughLinksOrNames) {
+  using Addition = Archive& (*)(Archive&);
+  const std::pair<const char*, Addition> cases[] = {
+      {"a folder over a link",
+       [](Archive& a) -> Archive& {
+         return a.Folder("Out").Replace(ReplaceRule::kNever).File("Out/@f", "x");
+       }},
+      {"a file over a link", [](Archive& a) -> Archive& { return a.File("Link", "x").Mode(0777); }},
+      {"a merge into a link",
+       [](Archive& a) -> Archive& { return a.File("Link").ResourceFork(Fork(1)).MergeInto(1); }},
+      {"an edit of a link",
+       [](Archive& a) -> Archive& {
+         return a.EditText("Link", int(EditMode::kAppend), {}, "x").Flag(ActionFlag::kIncludeAliases);
+       }},
+      {"an edit of a link's entry",
+       [](Archive& a) -> Archive& {
+         return a.EditText("Link", int(EditMode::kAppend), {}, "x").TargetOf(1);
+       }},
+      {"a deletion behind a link", [](Archive& a) -> Archive& { return a.Delete("Out/@f"); }},
+      {"a deletion above the root",
+       [](Archive& a) -> Archive& { return a.Delete("Link").TargetOf(1).LevelsUp(3); }},
+      {"a folder named ..", [](Archive& a) -> Archive& { return a.File("../outside/@f", "x"); }},
+      {"a path for a name", [](Archive& a) -> Archive& { return a.File("F", "x").Named("../outside/@f"); }},
+      {"a path for a long name",
+       [](Archive& a) -> Archive& { return a.File("F", "x").LongName("../outside/@f"); }},
+      {"a path with colons", [](Archive& a) -> Archive& { return a.File("F", "x").Named("::outside:@f"); }},
+      {"a path for a new name",
+       [](Archive& a) -> Archive& { return a.File("F").Rename("F", "../outside/@f"); }},
+      {"a link for a resource fork",
+       [](Archive& a) -> Archive& { return a.Link("._F", "../outside/@f").File("F").ResourceFork(Fork(1)); }},
+      {"a link for the log",
+       [](Archive& a) -> Archive& { return a.Link("Install Log", "../outside/@f").File("F"); }},
+      {"a link for a standard folder",
+       [](Archive& a) -> Archive& {
+         return a.Link("home/user/.config", "../../../outside").File("@f", "x").At(2, 4);
+       }},
+  };
+  for (const auto& [what, add] : cases) {
+    SCOPED_TRACE(what);
+    InstallSafely([add = add](const fs::path& outside) {
+      Archive archive = Archive().Link("Link", (outside / "@f").string()).ID(1).Link("Out", outside.string());
+      return add(archive);
+    });
+  }
+}
+
+TEST(HostileArchives, CannotJumpInACircleForEver) {
+  EXPECT_EQ(InstallSafely([](const fs::path&) { return Archive().SetVariable("V", "1").ID(1).GoTo(1); }), 1);
 }
 
 }  // namespace

@@ -1,0 +1,88 @@
+#include <gmock/gmock.h>
+
+#include "support/folders.h"
+#include "support/user_driver.h"
+
+namespace {
+
+using testing::Contains;
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::IsSupersetOf;
+
+constexpr std::string_view kFolder = "opt/Marrowfen Almanac";
+
+void MakeSample(TestMachine& machine, const std::string& options = {}) {
+  machine.PutFolder("opt");
+  const std::string command = "'" + (BuildFolder() / "sample/make_sample").string() + "' " + options + " '" +
+                              machine.Path(TestMachine::kBundle).string() + "'";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+}
+
+TEST(Sample, InstallsItsEasyChoiceUnattended) {
+  TestMachine machine({{"home/user/.config/marrowfen.conf", "my own"}});
+  MakeSample(machine, "--unattended");
+  const RunResult result = machine.Run(TestMachine::kBundle);
+  EXPECT_EQ(result.status, 0) << result.errors;
+  EXPECT_THAT(machine.List(kFolder), ElementsAre("Notes.txt", "Tables", "Tables/Herbs.txt",
+                                                 "Tables/Vegetables.txt", "Units.txt", "almanac"));
+  EXPECT_THAT(machine.Read("opt/Marrowfen Almanac/Notes.txt"), HasSubstr("/opt/Marrowfen Almanac/almanac\n"));
+  EXPECT_EQ(machine.Read("home/user/.config/marrowfen.conf"), "my own");
+}
+
+TEST(Sample, InstallsACustomChoiceAndUninstallsItInFrench) {
+  TestMachine machine;
+  machine.AddVolume("Garden Shed");
+  MakeSample(machine);
+  setenv("LANGUAGE", "fr", 1);
+  UserDriver user(machine);
+  auto see = [&, number = 10](std::string_view text) mutable {
+    user.WaitFor(text);
+    user.Settle();
+    user.Screenshot("french-" + std::to_string(number++));
+  };
+
+  see("Bienvenue");
+  user.Click("Continuer");
+  see("Avant d’installer");
+  user.Click("Continuer");
+  see("Contrat de licence");
+  user.Press(kEndCharCode);
+  user.Click("Continuer");
+  see("Accepter");
+  user.Click("Accepter");
+  see("sera installé");
+  user.Click("Continuer");
+  see("unités métriques");
+  user.Choose("Installation personnalisée");
+  for (const char* package : {"Calendrier lunaire", "Unités impériales", "Étiquettes"}) {
+    const Rect name = user.Find(package);
+    user.ClickAt({.v = name.top + name.height() / 2, .h = name.left});
+  }
+  see("Espace requis");
+  user.Click("Installer");
+  see("Repère de rang.txt");
+  user.Click("Repère de rang.txt");
+  user.Click("OK");
+  see("un raccourci");
+  user.Click("Créer");
+  see("Plus tard");
+  user.Click("Plus tard");
+  see("installé avec succès");
+  EXPECT_THAT(machine.List(kFolder), IsSupersetOf({"almanac", "Moon Calendar/2099", "Tables/Herbs.txt"}));
+  EXPECT_THAT(machine.List("opt/Marrowfen Almanac/Labels"), ElementsAre("Repère de rang.txt"));
+  EXPECT_EQ(machine.Read("opt/Marrowfen Almanac/Units.txt"), "inches\n");
+  EXPECT_THAT(machine.List("home/user/Desktop"), Contains("Almanac"));
+
+  user.Click("Continuer");
+  user.Choose("Désinstaller");
+  see("ses préférences");
+  user.ClickItem(1);
+  see("doivent être fermées");
+  user.Click("Continuer");
+  see("désinstallé avec succès");
+  EXPECT_THAT(machine.List("opt"), ElementsAre());
+  EXPECT_THAT(machine.List("home/user/Desktop"), ElementsAre());
+}
+
+}  // namespace
