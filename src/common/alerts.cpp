@@ -142,6 +142,7 @@ bool VerifyAbort() {
   const bool stop = RunDialog(dialog, {kGoOnItem, kStopItem},
                               {.safeItem = kStopItem, .cancelItem = kGoOnItem}) == kStopItem;
   FlushEvents(mDownMask);
+  if (!stop) SetArrowCursor();
   if (stop && gUserQuit) gDoneFlag = true;
   return stop;
 }
@@ -188,14 +189,4 @@ CFString MyCFParamText(CFString text, const CFTextParameters& parameters) {
     }
   }
   return text;
-}
-
-Str255 MyOldParamText(std::string_view text, const TextParameters& parameters) {
-  std::string result;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const bool isMark =
-        text[i] == '^' && i + 1 < text.size() && size_t(text[i + 1] - '0') < parameters.size();
-    result += isMark ? parameters[text[++i] - '0'].view() : text.substr(i, 1);
-  }
-  return result;
 }

@@ -32,5 +32,3 @@ Str255 MyParamText(std::string_view text, const TextParameters& parameters);
 using CFTextParameters = std::array<std::optional<CFString>, 4>;
 CFTextParameters ToUnicodeParameters(const TextParameters& parameters);  // an empty one is absent
 CFString MyCFParamText(CFString text, const CFTextParameters& parameters);
-// Byte by byte, in one pass.
-Str255 MyOldParamText(std::string_view text, const TextParameters& parameters);

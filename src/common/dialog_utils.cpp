@@ -8,7 +8,6 @@ namespace {
 
 constexpr int kLineHeight = 16;
 constexpr int kUsualMenuBarHeight = 20;
-constexpr uint32_t kSignatureFamilyMask = 0xFFFF0000;
 
 // What lies below the item, between its left and right edges, moves with its bottom.
 void FitItem(DialogRef dialog, int item, int spareLines) {
@@ -85,16 +84,6 @@ void CenterWindow2(WindowRef window, const Rect& area) {
 void CenterWindow(WindowRef window) { CenterWindow2(window, GetScreenRect()); }
 
 bool WindowHasUpdateRgn(WindowRef window) { return IsWindowUpdatePending(window); }
-
-std::optional<uint32_t> GetWinSignature(WindowRef window) {
-  const WindowData* data = GetWindowData(window);
-  if (!data || (data->signature & kSignatureFamilyMask) != kWindowSignatureFamily) return {};
-  return data->signature;
-}
-
-WindowData* GetWinData(WindowRef window, uint32_t signature) {
-  return GetWinSignature(window) == signature ? GetWindowData(window) : nullptr;
-}
 
 bool keyIsPressed(int virtualKeyCode) { return GetKeys().at(virtualKeyCode / 8) >> (virtualKeyCode % 8) & 1; }
 

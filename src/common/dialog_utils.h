@@ -32,11 +32,5 @@ void CenterWindow2(WindowRef window, const Rect& area);
 void CenterWindow(WindowRef window);
 bool WindowHasUpdateRgn(WindowRef window);
 
-// The signature of the installer's record on the window; nothing when it has none.
-constexpr uint32_t kWindowSignatureFamily = 0xBEEF0000;
-std::optional<uint32_t> GetWinSignature(WindowRef window);
-// That record, when it has this signature; else null.
-WindowData* GetWinData(WindowRef window, uint32_t signature);
-
 bool keyIsPressed(int virtualKeyCode);
 void SetArrowCursor();

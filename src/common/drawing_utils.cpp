@@ -32,21 +32,6 @@ void DrawHorzGray(DialogRef dialog, int item) {
   LineTo(rect.right, rect.bottom);
 }
 
-RGBColor SaveAndSetForeColor(RGBColor color) {
-  const RGBColor saved = GetForeColor();
-  RGBForeColor(color);
-  return saved;
-}
-
-RGBColor SaveAndSetBackColor(RGBColor color) {
-  const RGBColor saved = GetBackColor();
-  RGBBackColor(color);
-  return saved;
-}
-
-void RestoreForeColor(RGBColor saved) { RGBForeColor(saved); }
-void RestoreBackColor(RGBColor saved) { RGBBackColor(saved); }
-
 void My_QDFlushPortBuffer() {
   if (sLastFlush && UpTime() - *sLastFlush <= kFlushInterval) return;
   QDFlushPortBuffer();

@@ -11,12 +11,6 @@ constexpr RGBColor kFrameGrayColor = Gray(0xAAAA);
 void DrawGrayFrame(DialogRef dialog, int item);
 void DrawHorzGray(DialogRef dialog, int item);  // along the item's bottom edge
 
-// The setters return the colour that the current port had. A `DrawingScope` restores both by itself.
-[[nodiscard]] RGBColor SaveAndSetForeColor(RGBColor color);
-[[nodiscard]] RGBColor SaveAndSetBackColor(RGBColor color);
-void RestoreForeColor(RGBColor saved);
-void RestoreBackColor(RGBColor saved);
-
 // Flushes, but no more than 30 times a second.
 void My_QDFlushPortBuffer();
 

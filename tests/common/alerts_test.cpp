@@ -4,6 +4,7 @@
 
 #include "common/dialog_utils.h"
 #include "common/drawing_utils.h"
+#include "platform/ui/host_window.h"
 #include "shell/event_suite.h"
 #include "shell/main_loop.h"
 #include "support/user_driver.h"
@@ -47,7 +48,7 @@ TEST_P(Alerts, TellTheWholeMessageWithItsParameterAndTheError) {
   }));
   EXPECT_THAT(user.Text(),
               AllOf(HasSubstr(name), HasSubstr("1009:11,-43"), HasSubstr(GetErrorDescription(fnfErr).str())));
-  EXPECT_EQ(GetWindowClass(user.Front()) == WindowClass::kSheet, GetParam() == kSheet);
+  EXPECT_EQ(host::BaseOf(user.Front()) != user.Front(), GetParam() == kSheet);
   EXPECT_GT(user.Find("OK").top, user.Find(name).bottom);
   EXPECT_TRUE(GetParamText()[0].empty());
   user.Screenshot(Named("message"));

@@ -113,8 +113,6 @@ void HideControl(ControlRef control) {
   if (control) control->Set(&Control::visible, false);
 }
 
-bool IsControlVisible(ControlRef control) { return control && control->visible; }
-
 Rect GetControlBounds(ControlRef control) { return control ? control->bounds : Rect(); }
 
 void SetControlBounds(ControlRef control, const Rect& bounds) {

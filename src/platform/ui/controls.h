@@ -37,7 +37,6 @@ void FlashControl(ControlRef control);
 
 void ShowControl(ControlRef control);
 void HideControl(ControlRef control);
-bool IsControlVisible(ControlRef control);
 
 // The rectangle of a dialog item and that of its control are one and the same.
 Rect GetControlBounds(ControlRef control);

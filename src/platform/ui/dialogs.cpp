@@ -12,6 +12,7 @@
 
 using host::Control;
 using host::ControlKind;
+using host::WindowClass;
 
 namespace {
 
@@ -45,12 +46,10 @@ Bytes ResourceData(OSType type, ResID id) { return GetResource(type, id).value_o
 
 WindowClass ClassOf(int definition) {
   constexpr int kModalBox = 1, kPlainBox = 2, kShadowedBox = 3, kMovableBox = 5;
-  constexpr int kFirstThemeDialog = 1040, kSheet = 1088;
+  constexpr int kFirstThemeDialog = 1040;  // sheets are among them
   if (definition == kPlainBox || definition == kShadowedBox) return WindowClass::kPlain;
-  if (definition == kModalBox) return WindowClass::kModal;
-  if (definition == kSheet) return WindowClass::kSheet;
-  if (definition == kMovableBox || definition >= kFirstThemeDialog) return WindowClass::kMovableModal;
-  return WindowClass::kDocument;
+  const bool isDialog = definition == kModalBox || definition == kMovableBox || definition >= kFirstThemeDialog;
+  return isDialog ? WindowClass::kDialog : WindowClass::kDocument;
 }
 
 // By the definition's number without its four bits of variant.
@@ -144,9 +143,8 @@ DialogRef LoadDialog(ResID id, Dress dress) {
 
   const bool asStored = dress == Dress::kAsStored;
   OwnedDialog dialog(
-      host::NewWindow(asStored ? ClassOf(stored.definition) : WindowClass::kMovableModal, stored.bounds));
+      host::NewWindow(asStored ? ClassOf(stored.definition) : WindowClass::kDialog, stored.bounds));
   if (asStored) SetWTitle(dialog.get(), title);
-  dialog->refCon = stored.refCon;
   return AddItems(dialog.get(), asStored ? stored.itemsID.value() : id) ? dialog.release() : nullptr;
 }
 
@@ -215,13 +213,6 @@ void HideDialogItem(DialogRef dialog, int item) {
 void ShowDialogItem(DialogRef dialog, int item) {
   const Rect rect = GetDialogItem(dialog, item).rect;
   if (IsHidden(rect)) SetDialogItemRect(dialog, item, rect.Offset(-kHidingDistance, 0));
-}
-
-int FindDialogItem(DialogRef dialog, Point local) {
-  for (int item = 1; item <= CountDITL(dialog); ++item) {
-    if (GetDialogItem(dialog, item).rect.Contains(local)) return item;
-  }
-  return kNoItem;
 }
 
 void SetDialogDefaultItem(DialogRef dialog, int item) {

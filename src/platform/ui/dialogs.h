@@ -58,8 +58,6 @@ void MakeDialogItemStatic(DialogRef dialog, int item);
 // A hidden item's rectangle lies far to the right of the window.
 void HideDialogItem(DialogRef dialog, int item);
 void ShowDialogItem(DialogRef dialog, int item);
-// The first item that holds the local point, or 0.
-int FindDialogItem(DialogRef dialog, Point local);
 
 // Return and Enter choose the default item, Escape and Command-period the cancel item, unless a filter takes
 // the key first. That holds in `ModalDialog` and for a dialog with a handler, while the button is active.

@@ -69,8 +69,6 @@ DrawingScope::~DrawingScope() {
 
 void RGBForeColor(RGBColor color) { State().foreColor = color; }
 void RGBBackColor(RGBColor color) { State().backColor = color; }
-RGBColor GetForeColor() { return State().foreColor; }
-RGBColor GetBackColor() { return State().backColor; }
 void PenPat(PenPattern pattern) { State().pattern = pattern; }
 
 void ClipRect(const Rect& rect) {
@@ -82,7 +80,7 @@ void ClipRect(const Rect& rect) {
 // ---- Shapes
 
 void EraseRect(const Rect& rect) {
-  FillRect(rect, GetBackColor());
+  FillRect(rect, State().backColor);
   host::Port* port = GetPort();
   if (!port || !port->eraseProc || port->isErasing) return;
   const ScopedValue erasing(port->isErasing, true);

@@ -62,8 +62,6 @@ class [[nodiscard]] DrawingScope {
 
 void RGBForeColor(RGBColor color);
 void RGBBackColor(RGBColor color);
-RGBColor GetForeColor();
-RGBColor GetBackColor();
 void PenPat(PenPattern pattern);
 // Narrows the clip, until the enclosing `DrawingScope` ends.
 void ClipRect(const Rect& rect);

@@ -109,9 +109,9 @@ bool RunCalls() {
 }
 
 // Updates come before input, so that no click lands on what the user has not seen.
-bool Look(EventMask mask, WindowRef only, bool take, EventRecord& event) {
+bool Take(EventMask mask, WindowRef only, EventRecord& event) {
   if (WindowRef window = mask & updateMask ? WindowToUpdate(Update::kDue, only) : nullptr) {
-    if (take) window->update = Update::kAnnounced;
+    window->update = Update::kAnnounced;
     event = Stamped({.what = updateEvt, .window = window});
     return true;
   }
@@ -119,7 +119,6 @@ bool Look(EventMask mask, WindowRef only, bool take, EventRecord& event) {
   if (found == gQueue.end()) return false;
   event = found->record;
   if (event.IsKey()) event.window = FrontWindow();
-  if (!take) return true;
 
   gIsTracking = event.what == mouseDown;
   if (event.what == mouseDown) gTakenClick = *found;
@@ -143,7 +142,7 @@ bool NextEvent(EventMask mask, WindowRef only, Ticks sleep, EventRecord& event) 
   for (;;) {
     RunSources();
     const bool called = RunCalls();
-    const bool found = Look(mask, only, true, event);
+    const bool found = Take(mask, only, event);
     if (found || called || (!mustNap && TickCount() - start >= sleep)) {
       gIdleWatch.LeavePoll(found || called);
       return found || RepeatUpdate(mask, only, event);
@@ -227,12 +226,6 @@ bool WaitNextEvent(EventMask mask, EventRecord& event, Ticks sleep) {
   if (!host::OfferToHandler(event)) return true;
   event = host::Stamped({});
   return false;
-}
-
-bool EventAvail(EventMask mask, EventRecord& event) {
-  host::ServeWhileBusy(mask);
-  host::RunSources();
-  return host::Look(mask, nullptr, false, event) || host::RepeatUpdate(mask, nullptr, event);
 }
 
 void FlushEvents(EventMask mask) {

@@ -25,7 +25,6 @@ constexpr EventMask autoKeyMask = 0x0020;
 constexpr EventMask updateMask = 0x0040;
 constexpr EventMask activMask = 0x0100;
 constexpr EventMask highLevelEventMask = 0x0400;
-constexpr EventMask osMask = 0x8000;
 constexpr EventMask everyEvent = 0xFFFF;
 constexpr EventMask kMouseAndKeyMask = mDownMask | mUpMask | keyDownMask | keyUpMask | autoKeyMask;
 constexpr EventMask kAllButUpdateMask = everyEvent ^ updateMask;
@@ -50,7 +49,6 @@ constexpr uint8_t kRightArrowCharCode = 0x1D;
 constexpr uint8_t kUpArrowCharCode = 0x1E;
 constexpr uint8_t kDownArrowCharCode = 0x1F;
 constexpr uint8_t kDeleteCharCode = 0x7F;
-constexpr uint8_t kBulletCharCode = 0xA5;
 
 constexpr uint32_t kResumeMessage = 0x01000001;
 
@@ -81,8 +79,6 @@ struct EventRecord {
 // none. The handlers of sheets, choosers and the mouse wheel run in here.
 bool WaitNextEvent(EventMask mask, EventRecord& event, Ticks sleep);
 inline bool GetNextEvent(EventMask mask, EventRecord& event) { return WaitNextEvent(mask, event, 0); }
-// Looks at the next event and leaves it in the queue.
-bool EventAvail(EventMask mask, EventRecord& event);
 void FlushEvents(EventMask mask);
 
 // Whether the mouse button is down, or a click waits in the queue. Cheap enough for an inner loop.
@@ -95,7 +91,6 @@ Point GetMouse();
 // Bit (code % 8) of byte (code / 8) is set while that key is held.
 using KeyMap = std::array<uint8_t, 16>;
 constexpr int kVK_ANSI_Q = 0x0C;
-constexpr int kVK_Shift = 0x38;
 constexpr int kVK_Option = 0x3A;
 constexpr int kVK_Control = 0x3B;
 KeyMap GetKeys();

@@ -72,7 +72,7 @@ class InputFilter : public QObject {
     if (!event->isInputEvent() && event->type() != QEvent::Close) return false;
 
     const std::optional<WindowRef> base = WindowInFrame(static_cast<QWindow*>(target));
-    if (!base || QApplication::activePopupWidget()) return false;
+    if (!base || (event->isInputEvent() && QApplication::activePopupWidget())) return false;
     if (event->type() == QEvent::Close) event->ignore();
     return !*base || !(*base)->widget || Take(**base, *event);
   }
@@ -256,7 +256,6 @@ KeyMap GetKeys() {
   host::StartQt();
   const Qt::KeyboardModifiers held = QGuiApplication::queryKeyboardModifiers();
   const auto note = [&](int code, bool down) { keys[code / 8] |= down << (code % 8); };
-  note(kVK_Shift, held.testFlag(Qt::ShiftModifier));
   note(kVK_Option, held.testFlag(Qt::AltModifier));
   note(kVK_Control, held.testFlag(Qt::ControlModifier));
   note(kVK_ANSI_Q, host::gQIsDown);

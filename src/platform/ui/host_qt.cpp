@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdlib>
 
+#include "platform/system/signals.h"
 #include "platform/system/standard_error.h"
 #include "platform/ui/host_events.h"
 #include "platform/ui/host_frame.h"
@@ -16,6 +17,8 @@
 
 namespace host {
 namespace {
+
+constexpr std::chrono::milliseconds kDialogWatchInterval(30);
 
 std::function<void(Activity)> gViewer;
 
@@ -88,9 +91,12 @@ bool RunQtDialog(QDialog& dialog) {
   if (!HasViewer()) return false;
   Present();
   if (QWidget* frame = FrameOf(FrontWindow())) dialog.setParent(frame, dialog.windowFlags());
-  QTimer viewerTimer;
-  QObject::connect(&viewerTimer, &QTimer::timeout, [] { ShowToViewer(Activity::kInQtDialog); });
-  if (gViewer) viewerTimer.start(1);
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (TerminationRequested()) return dialog.reject();
+    ShowToViewer(Activity::kInQtDialog);
+  });
+  watch.start(kDialogWatchInterval);
   const bool accepted = dialog.exec() == QDialog::Accepted;
   dialog.setParent(nullptr, dialog.windowFlags());
   return accepted;

@@ -108,6 +108,7 @@ struct DialogItem {
   UserItemProc draw;
 };
 
+enum class WindowClass { kDocument, kDialog, kPlain };
 enum class Update { kNone, kDue, kAnnounced };
 
 struct Window : std::enable_shared_from_this<Window> {
@@ -116,7 +117,7 @@ struct Window : std::enable_shared_from_this<Window> {
   DialogItem* Item(int number) { return number >= 1 && size_t(number) <= items.size() ? &items[number - 1] : nullptr; }
   bool TakesKeys(int number);  // it is an edit-text item that shows
 
-  WindowClass windowClass = WindowClass::kModal;
+  WindowClass windowClass = WindowClass::kDialog;
   CFString title;
   Point origin;  // global; it follows the host's window
   int width = 0;
@@ -141,8 +142,6 @@ struct Window : std::enable_shared_from_this<Window> {
   std::function<void(int item)> onItem;
   ModalFilter filter;
   std::function<void(int delta)> onWheel;
-  int32_t refCon = 0;
-  WindowData* data = nullptr;
 };
 
 // From front to back. Whoever calls the engine keeps a reference, since the engine may dispose of the window.

@@ -145,13 +145,6 @@ ListHandle LNew(WindowRef window, ListSpec spec) {
   return list;
 }
 
-void LDispose(ListHandle list) {
-  if (!list) return;
-  DisposeControl(list->scrollBar);
-  auto& lists = list->window->lists;
-  lists.erase(std::ranges::find(lists, list, &std::shared_ptr<List>::get));
-}
-
 WindowRef GetListWindow(ListHandle list) { return list ? list->window : nullptr; }
 Rect GetListViewBounds(ListHandle list) { return list ? list->spec.view : Rect(); }
 Rect GetListDataBounds(ListHandle list) { return list ? Rect{0, 0, list->spec.rows, list->spec.columns} : Rect(); }

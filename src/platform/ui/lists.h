@@ -31,7 +31,6 @@ struct ListSpec {
 };
 
 ListHandle LNew(WindowRef window, ListSpec spec);
-void LDispose(ListHandle list);
 
 WindowRef GetListWindow(ListHandle list);
 Rect GetListViewBounds(ListHandle list);

@@ -46,7 +46,7 @@ OSType IconFor(AlertType type) {
 }  // namespace
 
 DialogRef CreateStandardSheet(const StandardAlertOptions& options) {
-  DialogRef alert = host::NewWindow(WindowClass::kSheet, {});
+  DialogRef alert = host::NewWindow(host::WindowClass::kDialog, {});
   ControlRef first = AddItem(alert, DialogItemKind::kButton, host::ControlKind::kButton);
   ControlRef other = AddItem(alert, DialogItemKind::kButton, host::ControlKind::kButton);
   const Rect icon = {kMargin, kMargin, kMargin + kIconSide, kMargin + kIconSide};

@@ -92,19 +92,9 @@ void DisposeDialog(DialogRef dialog) {
   host::MutableWindows().erase(place);
 }
 
-WindowClass GetWindowClass(WindowRef window) {
-  if (!window) return WindowClass::kPlain;
-  return host::BaseOf(window) == window ? window->windowClass : WindowClass::kSheet;
-}
-
 WindowRef FrontWindow() {
   const auto front = std::ranges::find_if(host::Windows(), [](const auto& window) { return window->visible; });
   return front == host::Windows().end() ? nullptr : host::TopOf(host::BaseOf(front->get()));
-}
-
-WindowRef GetNextWindow(WindowRef window) {
-  const auto place = host::PlaceOf(window);
-  return host::Windows().end() - place > 1 ? place[1].get() : nullptr;
 }
 
 void ShowWindow(WindowRef window) {
@@ -228,13 +218,3 @@ Image CaptureWindow(WindowRef window) {
 void InstallMouseWheelHandler(WindowRef window, std::function<void(int delta)> handler) {
   if (window) window->onWheel = std::move(handler);
 }
-
-void SetWRefCon(WindowRef window, int32_t refCon) {
-  if (window) window->refCon = refCon;
-}
-int32_t GetWRefCon(WindowRef window) { return window ? window->refCon : 0; }
-
-void SetWindowData(WindowRef window, WindowData* data) {
-  if (window) window->data = data;
-}
-WindowData* GetWindowData(WindowRef window) { return window ? window->data : nullptr; }

@@ -6,11 +6,7 @@
 #include "platform/ui/events.h"
 #include "platform/ui/image.h"
 
-enum class WindowClass { kDocument, kModal, kMovableModal, kPlain, kSheet };
-WindowClass GetWindowClass(WindowRef window);
-
 WindowRef FrontWindow();                    // the frontmost visible one, which may be a sheet
-WindowRef GetNextWindow(WindowRef window);  // the one behind it, visible or not
 
 // A window that becomes visible gets an update event.
 void ShowWindow(WindowRef window);
@@ -48,13 +44,3 @@ Image CaptureWindow(WindowRef window);
 // Called from `WaitNextEvent` with the notches turned, positive away from the user. Without a handler the
 // wheel scrolls the list under the mouse.
 void InstallMouseWheelHandler(WindowRef window, std::function<void(int delta)> handler);
-
-void SetWRefCon(WindowRef window, int32_t refCon);
-int32_t GetWRefCon(WindowRef window);
-
-// The head of a record that the engine attaches to a window. The window does not own it.
-struct WindowData {
-  uint32_t signature = 0;
-};
-void SetWindowData(WindowRef window, WindowData* data);
-WindowData* GetWindowData(WindowRef window);
