@@ -21,7 +21,8 @@ using Seconds = std::chrono::duration<double>;
 constexpr int kRounds = 15;
 constexpr auto kWaitingTime = 5s;
 constexpr QRect kWizardPlace(182, 150, 660, 470);
-constexpr Point kProbe = {600, 190};  // in the wizard, and outside the small windows that come before it
+constexpr Rect kProbe = {600, 190, 601,
+                         191};  // in the wizard, and outside the small windows that come before it
 
 int ShowEmptyWindow(int argc, char** argv) {
   const QApplication application(argc, argv);
@@ -31,14 +32,16 @@ int ShowEmptyWindow(int argc, char** argv) {
   return QApplication::exec();
 }
 
+bool IsBlank(const RealDisplay& display) { return display.PixelsIn(kProbe).front() == 0; }
+
 class ShownProgram {
  public:
   ShownProgram(const RealDisplay& display, const std::string& executable) {
-    display.Await("an empty screen", [&] { return display.PixelAt(kProbe) == 0; });
+    display.Await("an empty screen", [&] { return IsBlank(display); });
     const auto start = Clock::now();
     pid_ = fork();
     if (pid_ == 0) _exit(execl(executable.c_str(), executable.c_str(), nullptr));
-    while (display.PixelAt(kProbe) == 0) {
+    while (IsBlank(display)) {
       if (waitpid(pid_, nullptr, WNOHANG) != 0) throw std::runtime_error(executable + " showed no window.");
       std::this_thread::sleep_for(1ms);
     }
@@ -83,7 +86,8 @@ int main(int argc, char** argv) {
     wizard.push_back(ShownProgram(display, installer).startUp());
     ratios.push_back(wizard.back() / empty.back());
   }
-  printf("empty window %.0f ms, first screen %.0f ms: %.2f times\n", 1000 * Median(empty), 1000 * Median(wizard), Median(ratios));
+  printf("empty window %.0f ms, first screen %.0f ms: %.2f times\n", 1000 * Median(empty),
+         1000 * Median(wizard), Median(ratios));
 
   const ShownProgram waiting(display, installer);
   std::this_thread::sleep_for(1s);
