@@ -131,10 +131,7 @@ void HandleSplashItems(int item, EventRecord& event) {
 }
 
 void HandleSplashKeyDown(EventRecord& event) {
-  if (!event.IsReturnOrEnter() || !IsControlActive(GetDIControl(gSplashDialog, kSplashContinueButton)))
-    return;
-  HiliteButton(gSplashDialog, kSplashContinueButton);
-  HandleSplashItems(kSplashContinueButton, event);
+  if (PressesDefaultButton(gSplashDialog, event)) HandleSplashItems(kSplashContinueButton, event);
 }
 
 void StartSplashMovie() {

@@ -195,9 +195,7 @@ void HandleTextFileContentClick(DialogRef dialog, const EventRecord& event) {
 
 void HandleTextFileKeyDown(DialogRef dialog, const EventRecord& event) {
   TextScreenRec& screen = ScreenOf(dialog);
-  if (event.IsReturnOrEnter()) {
-    if (!IsControlActive(ContinueButton(screen))) return;
-    HiliteButton(dialog, kTextContinueButton);
+  if (PressesDefaultButton(dialog, event)) {
     Continue(screen);
   } else if (screen.textObject) {
     screen.textObject->KeyDown(event);

@@ -1,6 +1,6 @@
 #include <gmock/gmock.h>
 
-#include "support/folders.h"
+#include "sample/sample_installer.h"
 #include "support/user_driver.h"
 
 namespace {
@@ -11,13 +11,6 @@ using testing::HasSubstr;
 using testing::IsSupersetOf;
 
 constexpr std::string_view kFolder = "opt/Marrowfen Almanac";
-
-void MakeSample(TestMachine& machine, const std::string& options = {}) {
-  machine.PutFolder("opt");
-  const std::string command = "'" + (BuildFolder() / "sample/make_sample").string() + "' " + options + " '" +
-                              machine.Path(TestMachine::kBundle).string() + "'";
-  ASSERT_EQ(std::system(command.c_str()), 0);
-}
 
 TEST(Sample, InstallsItsEasyChoiceUnattended) {
   TestMachine machine({{"home/user/.config/marrowfen.conf", "my own"}});

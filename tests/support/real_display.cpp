@@ -47,7 +47,7 @@ RealDisplay::RealDisplay() {
   if (server_ == 0) {
     prctl(PR_SET_PDEATHSIG, SIGTERM);
     execlp("Xvfb", "Xvfb", "-displayfd", std::to_string(numberPipe[1]).c_str(), "-screen", "0", "1024x768x24",
-           "-fbdir", folder.c_str(), "-nolisten", "tcp", "-noreset", nullptr);
+           "-fbdir", folder.c_str(), "-nolisten", "tcp", "-noreset", "-nocursor", nullptr);
     _exit(1);
   }
   close(numberPipe[1]);
@@ -70,6 +70,7 @@ void RealDisplay::Await(std::string_view what, const std::function<bool()>& cond
       throw std::runtime_error("Never saw " + std::string(what));
     std::this_thread::sleep_for(kBetweenLooks);
   }
+  Xdotool("getmouselocation");  // by its answer, the server has finished what it was drawing
 }
 
 void RealDisplay::AwaitWindow(int contentHeight) {
