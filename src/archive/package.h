@@ -14,11 +14,12 @@ enum class Disclosure : uint8_t {
 
 constexpr uint8_t kEasyPackageNumber = 0;
 constexpr std::string_view kSeparatorName = "\xA7\xAB\xA9";
+inline bool PackIsSeperator(std::string_view name) { return name == kSeparatorName; }
 
 // Packages form a tree by their order and `level` alone. The Booleans are bytes, since a plug-in may store
 // any.
 struct PackageRec {
-  bool IsSeparator() const { return name == kSeparatorName; }
+  bool IsSeparator() const { return PackIsSeperator(name); }
   bool Holds(const FileItemRec& item) const { return item.packageMap.Has(packageNumber); }
 
   Str63 name;

@@ -83,7 +83,7 @@ OSErr DeleteFile(const FSSpec& file) {
 }
 
 OSErr RenameFile(const FSSpec& item, std::string_view newName) {
-  if (const OSErr err = PBHRenameSync(item, newName); err != fLckdErr) return err;
+  if (!GetLockedState(item)) return PBHRenameSync(item, newName);
   if (const OSErr err = HRstFLock(item)) return err;
   const OSErr err = PBHRenameSync(item, newName);
   HSetFLock(err ? item : ItemIn(item.parent(), newName));
@@ -97,11 +97,6 @@ Result<FileAttributes> GetFileAttributes(const FSSpec& file) {
   if (!info) return info.failure();
   if (info->isFolder) return Failure(fnfErr);
   return FileAttributes{info->finderInfo, {info->creationDate, info->modificationDate}};
-}
-
-Result<FileDates> GetFileDates(const FSSpec& file) {
-  const Result<FileAttributes> attributes = GetFileAttributes(file);
-  return attributes ? Result(attributes->dates) : attributes.failure();
 }
 
 OSErr SetFileAttributes(const FSSpec& file, const FInfo& finderInfo, FileDates dates) {
@@ -144,7 +139,9 @@ OSErr SetDirAttributes(const FSSpec& folder, const DirAttributes& attributes) {
 }
 
 OSErr UpdateParentFolderModDate(const FSSpec& item) {
-  return PBSetCatInfoSync(ItemIn(item.parent(), {}), {.modificationDate = GetDateTime()});
+  const FSSpec folder = ItemIn(item.parent(), {});
+  const Result<DirAttributes> old = GetDirAttributes(folder);
+  return old ? SetDirAttributes(folder, {old->finderInfo, {.modification = GetDateTime()}}) : old.error();
 }
 
 Result<CatInfo> GetCatalogNameInfo(const FSSpec& item) { return PBGetCatInfoSync(item); }
@@ -177,15 +174,8 @@ bool GetIsFloppy(VRefNum volume) {
   return info && info->totalBytes < gMaxSearchableDiskSize && DrvIsEjectable(volume);
 }
 
-int16_t GetDriveNum(VRefNum volume) { return PBHGetVInfoSync(volume).value_or({}).driveNumber; }
-
 VRefNum GetBootDriveVRefNum() { return LMGetBootDrive(); }
 
 bool DrvIsEjectable(VRefNum volume) { return HGetVolParms(volume).value_or({}).isEjectable; }
-
-Result<bool> GetIsEjectable(RefNum fork) {
-  const Result<VRefNum> volume = GetVRefNum(fork);
-  return volume ? Result(DrvIsEjectable(*volume)) : volume.failure();
-}
 
 bool UnmountVolume(VRefNum volume) { return volume == kNoVolume || UnmountVol(volume) == noErr; }

@@ -40,7 +40,6 @@ struct FileAttributes {
 
 // A folder gives fnfErr.
 Result<FileAttributes> GetFileAttributes(const FSSpec& file);
-Result<FileDates> GetFileDates(const FSSpec& file);
 // `fdFldr` is not written.
 OSErr SetFileAttributes(const FSSpec& file, const FInfo& finderInfo, FileDates dates = {});
 OSErr SetFileDates(const FSSpec& file, FileDates dates);
@@ -49,8 +48,8 @@ struct DirAttributes {
   DInfo finderInfo;
   FileDates dates;
   uint32_t scroll = 0;  // 0 is not written
-  uint32_t scriptWord =
-      0;            // read: script, extended flags, comment ID; written, unless 0: its low byte as script
+  // Read: the script, extended flags and comment ID. Written, unless 0: its low byte as the script.
+  uint32_t scriptWord = 0;
   DirID dirID = 0;  // only read
 };
 
@@ -78,9 +77,6 @@ Result<ParentFolder> GetnthParent(const FSSpec& item, int levels);
 
 // An ejectable volume that is smaller than `gMaxSearchableDiskSize`.
 bool GetIsFloppy(VRefNum volume);
-int16_t GetDriveNum(VRefNum volume);  // 0 when it is not mounted
 VRefNum GetBootDriveVRefNum();
 bool DrvIsEjectable(VRefNum volume);
-// Of the volume of an open fork.
-Result<bool> GetIsEjectable(RefNum fork);
 bool UnmountVolume(VRefNum volume);

@@ -6,8 +6,6 @@
 
 namespace {
 
-constexpr std::string_view kSeparatorName = "\xA7\xAB\xA9";
-
 std::array<ResFilePair, 2> gResFiles;
 
 ResFilePair& PairIn(ResSlot slot) { return gResFiles[static_cast<size_t>(slot)]; }
@@ -53,5 +51,3 @@ OSErr CloseAndDelete(RefNum refNum, Fork fork) {
   }
   return HDelete(*file);
 }
-
-bool PackIsSeperator(std::string_view packageName) { return packageName == kSeparatorName; }

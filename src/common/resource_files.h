@@ -27,6 +27,3 @@ void CloseILRSFile(ResSlot slot);
 
 // Closes an open data fork or resource file, and deletes the file.
 OSErr CloseAndDelete(RefNum refNum, Fork fork);
-
-// Whether a package of that name is a separator row of the package list.
-bool PackIsSeperator(std::string_view packageName);

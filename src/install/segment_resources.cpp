@@ -24,7 +24,7 @@ void OpenSubResFile(RefNum segment) {
   const Result<FSSpec> file = GetFileLocation(segment);
   if (!file || FSpGetFInfo(*file).value_or({}).fdType != "APPL"_os) return;
   const CurResFileKeeper keeper;
-  const Result<RefNum> resources = FSpOpenResFile(*file, fsRdPerm);
+  const Result<RefNum> resources = FSpOpenResFile(*file);
   if (!resources) return;
   gResRefNum = *resources;
   SetResArray(ResSlot::kSegment, 0, gResRefNum);

@@ -18,7 +18,7 @@ RefNum OpenWithText(TestMachine& machine, std::string_view name, const std::vect
   ResourceMap map;
   for (const ResID id : ids) map.Add({"TEXT"_os, id, ToBytes(name)});
   machine.PutResourceFork(name, *map.Serialize());
-  return *FSpOpenResFile(machine.Spec(name), fsRdPerm);
+  return *FSpOpenResFile(machine.Spec(name));
 }
 
 }  // namespace

@@ -12,7 +12,8 @@ class BigEndian {
  public:
   constexpr BigEndian() = default;
   constexpr BigEndian(T value) {
-    for (size_t i = 0; i < sizeof(T); ++i) bytes_[i] = static_cast<uint64_t>(value) >> 8 * (sizeof(T) - 1 - i);
+    for (size_t i = 0; i < sizeof(T); ++i)
+      bytes_[i] = static_cast<uint64_t>(value) >> 8 * (sizeof(T) - 1 - i);
   }
 
   constexpr T value() const {
@@ -42,8 +43,6 @@ using BeOSType = BigEndian<OSType>;
 // them, or `int` for a mask over a list. A bit outside the field reads as clear and cannot be set.
 template <size_t kBytes, typename Bit = int>
 struct BitField {
-  static constexpr int kBitCount = kBytes * 8;
-
   constexpr bool Has(Bit bit) const {
     const auto n = static_cast<size_t>(bit);
     return n / 8 < kBytes && (bytes[n / 8] & 0x80 >> n % 8) != 0;

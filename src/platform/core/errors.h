@@ -13,7 +13,6 @@ constexpr OSErr nsvErr = -35;  // no such volume
 constexpr OSErr ioErr = -36;
 constexpr OSErr bdNamErr = -37;
 constexpr OSErr eofErr = -39;
-constexpr OSErr posErr = -40;
 constexpr OSErr tmfoErr = -42;   // too many files open
 constexpr OSErr fnfErr = -43;    // file not found
 constexpr OSErr wPrErr = -44;    // the disk is write-protected

@@ -203,7 +203,7 @@ Result<RefNum> OpenApplicationResources() {
   }
   const Result<FSSpec> executable = GetExecutableSpec();
   if (!executable) return executable.failure();
-  const Result<RefNum> ownFork = FSpOpenResFile(*executable, fsRdPerm);
+  const Result<RefNum> ownFork = FSpOpenResFile(*executable);
   return ownFork.error() != eofErr ? ownFork
                                    : FSOpenResourceFile(ItemIn(executable->parent(), kResourceFileName));
 }

@@ -93,6 +93,3 @@ OSErr PBCatMoveSync(const FSSpec& item, FolderID destination, std::string_view n
 
 // fBsyErr for a folder that is not empty, fLckdErr for a locked item.
 OSErr HDelete(const FSSpec& item);
-
-// Swaps the forks and modification dates of two files of one volume. All else stays with the names.
-OSErr FSpExchangeFiles(const FSSpec& a, const FSSpec& b);

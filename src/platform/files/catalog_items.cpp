@@ -62,35 +62,6 @@ OSErr DeleteFolder(const Item& item, const Status& status) {
   return err;
 }
 
-// What stays with a name when two files are exchanged.
-struct Attributes {
-  host::Metadata metadata;
-  Status status;
-
-  void GiveTo(const Item& item) const {
-    host::WriteMetadata(item, metadata);
-    host::ChangeOwner(item, status.stx_uid, status.stx_gid);
-    host::ChangeMode(item, status.stx_mode);
-    host::MatchAppleDoubleToItem(item);
-  }
-};
-
-Result<Attributes> AttributesOfFile(const Item& item) {
-  const Result<Status> status = item.status();
-  if (!status) return status.failure();
-  if (!S_ISREG(status->stx_mode)) return Failure(paramErr);
-  return Attributes{host::ReadMetadata(item), *status};
-}
-
-OSErr SwapPlaces(const Item& a, const Item& b) {
-  const Item aside = a.Scratch();
-  if (const OSErr err = Move(a, aside)) return err;
-  OSErr err = Move(b, a);
-  if (!err && (err = Move(aside, b))) Move(a, b);
-  if (err) Move(aside, a);
-  return err;
-}
-
 }  // namespace
 
 OSErr PBHCreateSync(const FSSpec& file) {
@@ -149,20 +120,4 @@ OSErr HDelete(const FSSpec& item) {
                         : host::ErrorOf(unlinkat(located->folder(), located->name.c_str(), 0));
   if (!err) host::RemoveAppleDouble(*located);
   return err;
-}
-
-OSErr FSpExchangeFiles(const FSSpec& a, const FSSpec& b) {
-  if (a.vRefNum != b.vRefNum) return diffVolErr;
-  const Result<Item> first = host::BeginCallOn(a, Access::kChange);
-  const Result<Item> second = host::Locate(b, Access::kChange);
-  if (!first || !second) return first ? second.error() : first.error();
-  const Result<Attributes> ofFirst = AttributesOfFile(*first);
-  const Result<Attributes> ofSecond = AttributesOfFile(*second);
-  if (!ofFirst || !ofSecond) return ofFirst ? ofSecond.error() : ofFirst.error();
-  if (ofFirst->metadata.isLocked || ofSecond->metadata.isLocked) return fLckdErr;
-
-  if (const OSErr err = SwapPlaces(*first, *second)) return err;
-  ofFirst->GiveTo(*first);
-  ofSecond->GiveTo(*second);
-  return noErr;
 }

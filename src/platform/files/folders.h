@@ -5,7 +5,6 @@
 
 // These stand in place of a volume.
 constexpr VRefNum kOnSystemDisk = -32768;
-constexpr VRefNum kOnAppropriateDisk = -32767;
 constexpr VRefNum kSystemDomain = -32766;
 constexpr VRefNum kLocalDomain = -32765;
 constexpr VRefNum kNetworkDomain = -32764;

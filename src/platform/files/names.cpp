@@ -135,22 +135,6 @@ Result<CFString> FSGetUnicodeName(const FSSpec& item) {
   return host::UnicodeName(located->displayName());
 }
 
-Result<FSSpec> FSCreateFileUnicode(FolderID folder, CFStringView name) {
-  const Result<FSSpec> file = UnicodeItemIn(folder, name);
-  if (!file) return file;
-  if (const OSErr err = PBHCreateSync(*file)) return Failure(err);
-  return file;
-}
-
-Result<FSSpec> FSRenameUnicode(const FSSpec& item, CFStringView name) {
-  const Result<Item> located = host::Locate(item);
-  if (!located) return located.failure();
-  const Result<FSSpec> renamed = UnicodeItemIn({item.vRefNum, located->parent}, name);
-  if (!renamed) return renamed;
-  if (const OSErr err = PBHRenameSync(item, renamed->name)) return Failure(err);
-  return renamed;
-}
-
 Result<std::string> FSRefMakePath(const FSSpec& item) {
   const Result<Item> located = host::BeginCallOn(item);
   if (!located) return located.failure();

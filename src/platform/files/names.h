@@ -22,10 +22,6 @@ Result<FSSpec> FindRelativeItem(FolderID folder, std::string_view path);
 // Of an existing item. A volume's root has the volume's name.
 Result<CFString> FSGetUnicodeName(const FSSpec& item);
 
-// Both give the item as it is named afterwards. Renaming an item to the name that it has succeeds.
-Result<FSSpec> FSCreateFileUnicode(FolderID folder, CFStringView name);
-Result<FSSpec> FSRenameUnicode(const FSSpec& item, CFStringView name);
-
 // The real host path, uncut. Only the item's folder has to exist.
 Result<std::string> FSRefMakePath(const FSSpec& item);
 // "Volume:Folder:Item" in UTF-8, with long names and no final colon.

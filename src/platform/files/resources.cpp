@@ -6,7 +6,6 @@
 #include <list>
 
 #include "platform/core/byte_stream.h"
-#include "platform/files/catalog.h"
 #include "platform/files/host_apple_double.h"
 
 namespace {
@@ -18,8 +17,6 @@ struct ResFile {
   RefNum refNum;
   FSSpec spec;
   ResourceMap map;
-  bool isWritable = false;
-  bool isChanged = false;
 };
 
 std::list<ResFile> gChain;  // the latest first
@@ -35,12 +32,12 @@ Result<ResourceMap> ReadMap(const FSSpec& file, Fork fork) {
   return contents ? ResourceMap::Parse(*contents) : contents.failure();
 }
 
-Result<RefNum> Open(const FSSpec& file, Fork fork, bool isWritable) {
+Result<RefNum> Open(const FSSpec& file, Fork fork) {
   Result<ResourceMap> map = ReadMap(file, fork);
   if (!map) return map.failure();
   gCurrent = kFirstResFileNumber;
   while (FindFile(gCurrent) != gChain.end()) ++gCurrent;
-  gChain.push_front({gCurrent, file, std::move(*map), isWritable});
+  gChain.push_front({gCurrent, file, std::move(*map)});
   return gCurrent;
 }
 
@@ -55,14 +52,6 @@ std::optional<Bytes> DataOf(const Resource* resource) {
   return resource ? std::optional(resource->data) : std::nullopt;
 }
 
-Result<ResourceMap*> MapToChange(RefNum refNum) {
-  const auto file = FindFile(refNum);
-  if (file == gChain.end()) return Failure(resFNotFound);
-  if (!file->isWritable) return Failure(wrPermErr);
-  file->isChanged = true;
-  return &file->map;
-}
-
 Result<host::Item> FileToChange(const FSSpec& file) {
   Result<host::Item> item = host::BeginCallOn(file, host::Access::kChange);
   if (!item) return item;
@@ -75,30 +64,17 @@ Result<host::Item> FileToChange(const FSSpec& file) {
 
 }  // namespace
 
-Result<RefNum> FSpOpenResFile(const FSSpec& file, Permission permission) {
-  const bool isWritable = (permission & fsWrPerm) != 0;
-  if (const OSErr err = isWritable ? FileToChange(file).error() : noErr) return Failure(err);
-  return Open(file, Fork::kResource, isWritable);
-}
+Result<RefNum> FSpOpenResFile(const FSSpec& file) { return Open(file, Fork::kResource); }
 
-Result<RefNum> FSOpenResourceFile(const FSSpec& file) { return Open(file, Fork::kData, false); }
+Result<RefNum> FSOpenResourceFile(const FSSpec& file) { return Open(file, Fork::kData); }
 
-OSErr FSpCreateResFile(const FSSpec& file) {
-  if (const OSErr err = PBHCreateSync(file); err && err != dupFNErr) return err;
-  const Result<CatInfo> info = PBGetCatInfoSync(file);
-  if (!info) return info.error();
-  return info->rsrcLength > 0 ? dupFNErr : WriteResourceFork(file, {});
-}
-
-OSErr CloseResFile(RefNum file) {
+void CloseResFile(RefNum file) {
   auto place = FindFile(file);
-  if (place == gChain.end()) return resFNotFound;
-  const OSErr err = place->isChanged ? WriteResourceFork(place->spec, place->map) : noErr;
+  if (place == gChain.end()) return;
   place = gChain.erase(place);
   if (gCurrent == file) {
     gCurrent = gChain.empty() ? kResFileNotOpened : (place != gChain.end() ? *place : gChain.back()).refNum;
   }
-  return err;
 }
 
 RefNum CurResFile() { return gCurrent; }
@@ -132,18 +108,6 @@ Str255 GetIndString(ResID list, int index) {
   if (index < 1 || index > reader.U16()) return {};
   while (--index > 0) reader.String();
   return reader.String();
-}
-
-OSErr AddResource(RefNum file, Resource resource) {
-  const Result<ResourceMap*> map = MapToChange(file);
-  if (map) (*map)->Add(std::move(resource));
-  return map.error();
-}
-
-OSErr RemoveResource(RefNum file, OSType type, ResID id) {
-  const Result<ResourceMap*> map = MapToChange(file);
-  if (!map) return map.error();
-  return (*map)->Remove(type, id) ? noErr : resNotFound;
 }
 
 Result<ResourceMap> ReadResourceFork(const FSSpec& file) { return ReadMap(file, Fork::kResource); }

@@ -1,4 +1,5 @@
-// The Resource Manager: a chain of open resource files, one of which is current.
+// The Resource Manager: a chain of open resource files, one of which is current. They are only read; to
+// change a file, see `WriteResourceFork`.
 #pragma once
 
 #include "platform/files/forks.h"
@@ -7,16 +8,13 @@
 constexpr RefNum kResFileNotOpened = -1;
 
 // Opens a file's resource fork, and makes it current. eofErr when the fork is empty.
-Result<RefNum> FSpOpenResFile(const FSSpec& file, Permission permission);
+Result<RefNum> FSpOpenResFile(const FSSpec& file);
 
-// The same for a resource file stored in a data fork, read-only.
+// The same for a resource file stored in a data fork.
 Result<RefNum> FSOpenResourceFile(const FSSpec& file);
 
-// Gives an empty resource fork an empty map, and creates the file if need be.
-OSErr FSpCreateResFile(const FSSpec& file);
-
-// Writes the changes, all or none. When the file was current, the one opened before it becomes so.
-OSErr CloseResFile(RefNum file);
+// When the file was current, the one opened before it becomes so.
+void CloseResFile(RefNum file);
 
 RefNum CurResFile();  // kResFileNotOpened when none is open
 void UseResFile(RefNum file);
@@ -32,10 +30,6 @@ std::optional<Bytes> GetResource(OSType type, ResID id);
 
 // Item `index`, from 1, of the 'STR#' that `GetResource` finds. Empty when there is none.
 Str255 GetIndString(ResID list, int index);
-
-// Both change a file that was opened for writing. An added resource replaces one of its type and ID.
-OSErr AddResource(RefNum file, Resource resource);
-OSErr RemoveResource(RefNum file, OSType type, ResID id);
 
 // The resource file that is current now will be so again when the scope is left.
 class [[nodiscard]] CurResFileKeeper {

@@ -53,7 +53,6 @@ Result<VolumeInfo> PBHGetVInfoSync(VRefNum volume) {
   const host::Mount& mount = root->volume->mount;
   return VolumeInfo{.vRefNum = volume,
                     .name = host::ShortName(root->volume->name),
-                    .driveNumber = static_cast<int16_t>(-volume),
                     .fileSystemID = mount.isRemote ? kRemoteFileSystemID : uint16_t{0},
                     .blockSize = static_cast<uint32_t>(space.f_frsize),
                     .totalBytes = uint64_t{space.f_blocks} * space.f_frsize,

@@ -8,7 +8,6 @@ constexpr uint16_t kHFSPlusSigWord = 0x482B;
 struct VolumeInfo {
   VRefNum vRefNum = 0;
   Str31 name;  // for the Unicode name, ask `FSGetUnicodeName` about the root
-  int16_t driveNumber = 0;
   uint16_t signature = kHFSPlusSigWord;
   uint16_t fileSystemID = 0;  // not 0 for a remote volume
   uint32_t blockSize = 0;

@@ -78,7 +78,7 @@ TEST(Catalog, NoNameLeadsOutOfItsFolder) {
   for (const std::string& name : std::vector<std::string>{".", "..", "._file", "a:b", {'x', '\0', 'y'}}) {
     EXPECT_EQ(PBHCreateSync(ItemIn(folder, name)), bdNamErr) << name;
     EXPECT_EQ(PBHRenameSync(ItemIn(folder, "file"), name), bdNamErr) << name;
-    EXPECT_EQ(FSCreateFileUnicode(folder, FromUTF8(name)).error(), bdNamErr) << name;
+    EXPECT_EQ(UnicodeItemIn(folder, FromUTF8(name)).error(), bdNamErr) << name;
   }
   EXPECT_EQ(FindRelativeItem(folder, "../a/file").error(), bdNamErr);
   EXPECT_EQ(PBHCreateSync(ItemIn(folder, "../caf\x8E")), noErr);
@@ -117,8 +117,8 @@ TEST(Catalog, EveryHostNameHasAShortOneThatAnotherProcessUnderstands) {
 TEST(Catalog, ALongNameIsGivenByRenamingAndSurvivesAMove) {
   TestMachine machine({{"a/short", "data"}});
   const CFString name = u"A name of more than thirty-one characters/é.txt";
-  const Result<FSSpec> renamed = FSRenameUnicode(machine.Spec("a/short"), name);
-  ASSERT_TRUE(renamed);
+  const Result<FSSpec> renamed = UnicodeItemIn(machine.Folder("a"), name);
+  ASSERT_EQ(PBHRenameSync(machine.Spec("a/short"), renamed->name), noErr);
   EXPECT_THAT(renamed->name.str(), testing::MatchesRegex("A name of more tha#[0-9A-F]{8}\\.txt"));
   ASSERT_EQ(PBCatMoveSync(*renamed, machine.Folder("b")), noErr);
   EXPECT_EQ(machine.Read("b/A name of more than thirty-one characters:é.txt"), "data");

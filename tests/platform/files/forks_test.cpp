@@ -113,18 +113,6 @@ TEST(Forks, ReplacingTheDataKeepsAllElse) {
   EXPECT_EQ(std::pair(info.permissions.userID, info.permissions.mode), std::pair(before.userID, before.mode));
 }
 
-TEST(Forks, ExchangeSwapsTheForksAndNothingElse) {
-  TestMachine machine({{"x/a", "A"}, {"y/b", "B"}});
-  machine.PutResourceFork("x/a", AsBytes("fork"));
-  PBSetCatInfoSync(machine.Spec("x/a"), {FInfo{"TEXT"_os}});
-  FSSetMode(machine.Spec("y/b"), 0700);
-  ASSERT_EQ(FSpExchangeFiles(machine.Spec("x/a"), machine.Spec("y/b")), noErr);
-  EXPECT_EQ(machine.Read("x/a") + machine.ReadResourceFork("x/a"), "B");
-  EXPECT_EQ(machine.Read("y/b") + machine.ReadResourceFork("y/b"), "Afork");
-  EXPECT_EQ(machine.Info("x/a").finderInfo.fdType, "TEXT"_os);
-  EXPECT_EQ(machine.Info("y/b").permissions.mode & kModePermissionBits, 0700);
-}
-
 TEST(ResourceMap, SurvivesWritingAndReading) {
   for (const ResourceMap& map : {kSampleMap, ResourceMap()}) {
     const Result<ResourceMap> read = ResourceMap::Parse(*map.Serialize());
@@ -154,8 +142,8 @@ TEST(Resources, AreLookedUpFromTheCurrentFileBackwards) {
   TestMachine machine;
   machine.PutResourceFork("first", *MapOf({{"STR#"_os, 1, {0, 3, 1, 'a', 1, 'b', 9, 'c'}}}).Serialize());
   machine.PutResourceFork("second", *kSampleMap.Serialize());
-  const RefNum first = *FSpOpenResFile(machine.Spec("first"), fsRdPerm);
-  const RefNum second = *FSpOpenResFile(machine.Spec("second"), fsRdPerm);
+  const RefNum first = *FSpOpenResFile(machine.Spec("first"));
+  const RefNum second = *FSpOpenResFile(machine.Spec("second"));
   EXPECT_FALSE(Get1Resource("STR#"_os, 1));
   EXPECT_EQ(GetIndString(1, 2), "b");
   for (const int index : {0, 3, 4}) EXPECT_EQ(GetIndString(1, index), "") << index;

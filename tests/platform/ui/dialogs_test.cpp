@@ -80,10 +80,10 @@ TEST_F(Dialogs, AreNullWhenTheirResourcesAreCutShort) {
   for (const OSType type : {"DLOG"_os, "DITL"_os}) {
     const Bytes whole = *GetResource(type, kForm);
     for (size_t size = 0; size + 1 < whole.size(); ++size) {
-      AddResource(resources_, {.type = type, .id = kForm, .data = {whole.begin(), whole.begin() + size}});
+      PutResource({.type = type, .id = kForm, .data = {whole.begin(), whole.begin() + size}});
       EXPECT_EQ(GetNewDialog(kForm), nullptr) << size;
     }
-    AddResource(resources_, {.type = type, .id = kForm, .data = whole});
+    PutResource({.type = type, .id = kForm, .data = whole});
   }
 }
 

@@ -79,8 +79,7 @@ TEST_F(Drawing, DecodesTheKindsOfIcon) {
   cicn.U32(0).U16(1).Write(bounds).U32(0).U16(1).Write(bounds).U32(0).U8(0xE0).U8(0);
   cicn.Zeros(6).U16(1).U16(1).U16(0xFFFF).Zeros(4).U16(2).Zeros(4).U16(0xFFFF).U8(0b01'10'01'01);
   for (size_t size = 0; size <= cicn.size(); ++size) {
-    AddResource(resources_,
-                {.type = "cicn"_os, .id = 9, .data = ToBytes(ByteSpan(cicn.bytes()).first(size))});
+    PutResource({.type = "cicn"_os, .id = 9, .data = ToBytes(ByteSpan(cicn.bytes()).first(size))});
     EXPECT_EQ(bool(GetCIcon(9)), size == cicn.size());
   }
   EXPECT_THAT(firstPixels(GetCIcon(9)), ElementsAre(0xFFFF0000, 0xFF0000FF, 0xFFFF0000, 0));

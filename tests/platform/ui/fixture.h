@@ -31,7 +31,7 @@ class WindowTest : public testing::Test {
 
     machine_.Put("Resources", "");
     WriteResourceFork(machine_.Spec("Resources"), map);
-    resources_ = *FSpOpenResFile(machine_.Spec("Resources"), fsRdWrPerm);
+    EXPECT_TRUE(FSpOpenResFile(machine_.Spec("Resources")));
   }
 
   // Shows the blank window, and hands every event but its updates to `handle`, for good.
@@ -49,8 +49,16 @@ class WindowTest : public testing::Test {
     };
   }
 
+  // Adds a resource, or replaces one.
+  void PutResource(Resource resource) {
+    ResourceMap map = *GetResourceMap(CurResFile());
+    map.Add(std::move(resource));
+    CloseResFile(CurResFile());
+    machine_.PutResourceFork("Resources", *map.Serialize());
+    EXPECT_TRUE(FSpOpenResFile(machine_.Spec("Resources")));
+  }
+
   TestMachine machine_;
-  RefNum resources_;
 
  private:
   struct Item {
