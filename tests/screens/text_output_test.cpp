@@ -1,8 +1,10 @@
 #include "screens/text_output.h"
 
 #include <gmock/gmock.h>
+#include <unistd.h>
 
 #include "platform/files/host_faults.h"
+#include "shell/settings.h"
 #include "support/test_machine.h"
 
 namespace {
@@ -32,6 +34,21 @@ TEST(SavingADocument, NeverReplacesAnOrdinaryFolder) {
   const auto before = machine.Snapshot();
   EXPECT_EQ(DoFSRefSave(machine.Spec("in/ReadMe.rtfd"), machine.Folder("out"), u"Letters"), dupFNErr);
   EXPECT_EQ(machine.Snapshot(), before);
+}
+
+TEST(SavingADocument, IsDoneWithTheRightsOfTheConsoleUser) {
+  if (geteuid() != 0) GTEST_SKIP() << "Only root can act as other users.";
+  constexpr uid_t kNobody = 65534;
+  TestMachine machine({{"in/License.txt", "terms"}, {"etc/passwd", "root's own"}});
+  ASSERT_EQ(chown(machine.Path(TestMachine::kHome).c_str(), kNobody, kNobody), 0);
+  setenv("PKEXEC_UID", std::to_string(kNobody).c_str(), 1);
+  gInstallType.privilegeFlags.Set(PrivilegeFlag::kRunPrivileged);
+
+  const FSSpec document = machine.Spec("in/License.txt");
+  EXPECT_EQ(DoFSRefSave(document, machine.Folder(TestMachine::kHome), u"Licence"), noErr);
+  EXPECT_EQ(machine.Info("home/user/Licence").permissions.userID, kNobody);
+  EXPECT_NE(DoFSRefSave(document, machine.Folder("etc"), u"passwd"), noErr);
+  EXPECT_EQ(machine.Read("etc/passwd"), "root's own");
 }
 
 TEST(SavingADocument, KeepsTheOldFileWhicheverCallFails) {

@@ -14,6 +14,9 @@ constexpr Point kCorner = {60, 176};
 
 const std::filesystem::path kMovie = SourceFolder() / "tests/screens/fixtures/red_then_blue.mov";
 
+constexpr std::string_view kRedPicture = "P3 1 1 255 255 0 0\n";
+constexpr std::string_view kBluePicture = "P3 1 1 255 0 0 255\n";
+
 bool IsRed(uint32_t pixel) { return (pixel & 0xC0C0C0) == 0xC00000; }
 bool IsBlue(uint32_t pixel) { return (pixel & 0xC0C0C0) == 0x0000C0; }
 
@@ -39,6 +42,39 @@ TEST(SplashScreen, ADamagedMovieDoesNotHoldTheWizardUp) {
   EXPECT_EQ(user.Front(), gSplashDialog);
   user.Click("Continue");
   user.WaitFor("Choose What to Install");
+}
+
+TEST(SplashScreen, IsNeverReachedWhenTheInstallationToUpdateIsMissing) {
+  InstallLocHeader wanted = {.name = "Marker",
+                             .nameTypeModes = uint32_t(NameMode::kIs) << 16,
+                             .targetKind = int16_t(TargetKind::kFile),
+                             .searchLocation = uint8_t(SearchLocation::kAllVolumes)};
+  wanted.criteria.Set(Criterion::kName);
+  wanted.searchFlags.Set(DefaultSearchFlag::kReportFailure);
+  TestMachine machine;
+  machine.Write(Bundle(Archive().DefaultLocation(wanted)).Wizard().File("Resources/Splash.ppm", kRedPicture));
+  UserDriver user(machine);
+  user.WaitFor("could not be found");
+  user.Click("OK");
+  user.Finish();
+}
+
+TEST(Billboards, FollowThePackagesAsTheBarMoves) {
+  Archive archive = Archive().Package("First").Package("Second").Message("Beginning", "Go On");
+  archive.File("App/Tool", "tool").Message("End", "Finish Up");
+  const int16_t any = kDefaultBillboardLanguage;
+  archive.Billboards(BillboardMode::kPerPackage,
+                     {{.owner = 101, .scaleToFit = true, .pictureID = 1, .language = any},
+                      {.owner = 102, .scaleToFit = true, .pictureID = 10, .language = any}});
+  TestMachine machine;
+  machine.Write(
+      Bundle(archive).Wizard().File("Resources/1.ppm", kRedPicture).File("Resources/10.ppm", kBluePicture));
+  UserDriver user(machine);
+  user.Click("Install");
+  WaitForColor(user, kCorner, IsRed);
+  user.Click("Go On");
+  WaitForColor(user, kCorner, IsBlue);
+  user.Click("Finish Up");
 }
 
 TEST(Billboards, AMovieFromALockedDiskPlaysOutOfTheCache) {
