@@ -67,7 +67,8 @@ void StartQt() {
 
   QCoreApplication::setSetuidAllowed(true);
   qInstallMessageHandler(FilterQtMessage);
-  // Qt's file chooser would leave its state in the home folder, perhaps as root's file.
+  // Qt would leave its shaders and its file chooser's state in the home folder, perhaps as root's files.
+  QCoreApplication::setAttribute(Qt::AA_DisableShaderDiskCache);
   QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, "/dev/null");
   QGuiApplication::setDesktopSettingsAware(false);
   gApplication = new QApplication(count, pointers.data());
