@@ -11,6 +11,19 @@ namespace {
 
 constexpr uint64_t kCopyBufferSize = 192 * 1024;
 
+OSErr CopyFork(const FSSpec& source, const FSSpec& destination, Fork fork, uint64_t length) {
+  if (length == 0) return noErr;
+  const Result<RefNum> reading = OpenFile(source, fsRdPerm, fork);
+  if (!reading) return reading.error();
+  const ScopedFork from(*reading);
+  const Result<RefNum> writing = OpenFile(destination, fsRdWrPerm, fork);
+  if (!writing) return writing.error();
+  ScopedFork to(*writing);
+
+  if (OSErr err = copyBytes({.source = from, .destination = to, .length = length})) return err;
+  return to.Close();
+}
+
 }  // namespace
 
 OSErr copyBytes(const ByteCopy& copy) {
@@ -32,19 +45,6 @@ OSErr copyBytes(const ByteCopy& copy) {
     }
   }
   return noErr;
-}
-
-OSErr CopyFork(const FSSpec& source, const FSSpec& destination, Fork fork, uint64_t length) {
-  if (length == 0) return noErr;
-  const Result<RefNum> reading = OpenFile(source, fsRdPerm, fork);
-  if (!reading) return reading.error();
-  const ScopedFork from(*reading);
-  const Result<RefNum> writing = OpenFile(destination, fsRdWrPerm, fork);
-  if (!writing) return writing.error();
-  ScopedFork to(*writing);
-
-  if (OSErr err = copyBytes({.source = from, .destination = to, .length = length})) return err;
-  return to.Close();
 }
 
 OSErr MyFSpFileCopy(const FSSpec& source, const FSSpec& destination, uint64_t dataLength,

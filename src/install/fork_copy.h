@@ -15,10 +15,6 @@ struct ByteCopy {
 // A source that ends before `length` gives eofErr.
 OSErr copyBytes(const ByteCopy& copy);
 
-// Copies the first `length` bytes of one fork into the same fork of a file that exists. For a length of 0
-// nothing is opened.
-OSErr CopyFork(const FSSpec& source, const FSSpec& destination, Fork fork, uint64_t length);
-
 // Copies that much of each fork into a file that exists, and deletes that file when the copy fails.
 OSErr MyFSpFileCopy(const FSSpec& source, const FSSpec& destination, uint64_t dataLength,
                     uint64_t rsrcLength);
