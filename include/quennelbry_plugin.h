@@ -17,6 +17,7 @@ extern "C" {
 #define QN_EXPORT __attribute__((visibility("default")))
 #endif
 
+// NOLINTBEGIN(modernize-*): this is C too.
 typedef uint8_t QnBe16[2];
 typedef uint8_t QnBe32[4];
 typedef QnBe32 QnReference;  // names memory of the installer's; 0 names none. See QnResolve.
@@ -185,7 +186,7 @@ typedef struct QnCallBacks {
 
 // The installer fills this in when it loads the plug-in.
 typedef void* (*QnResolver)(uint32_t reference, size_t* size);
-__attribute__((weak, visibility("default"))) QnResolver qnResolver;  // NOLINT(misc-definitions-in-headers)
+__attribute__((weak, visibility("default"))) QnResolver qnResolver;
 
 // The memory that a reference names, and its size unless `size` is null. Valid until the call returns.
 static inline void* QnResolve(uint32_t reference, size_t* size) { return qnResolver(reference, size); }
@@ -198,7 +199,7 @@ typedef struct QnFileSpec {
 } QnFileSpec;
 
 typedef char* (*QnPathMaker)(const QnFileSpec* item);
-__attribute__((weak, visibility("default"))) QnPathMaker qnPathMaker;  // NOLINT(misc-definitions-in-headers)
+__attribute__((weak, visibility("default"))) QnPathMaker qnPathMaker;
 
 // The item's path, for the caller to `free`; null when its folder does not exist.
 static inline char* QnCopyPath(const QnFileSpec* item) { return qnPathMaker(item); }
@@ -270,6 +271,8 @@ static inline uint32_t QnCountReferences(void* self) { return self ? 1 : 0; }
     (void)typeID;                                                                          \
     return &plugIn;                                                                        \
   }
+
+// NOLINTEND(modernize-*)
 
 #ifdef __cplusplus
 }
