@@ -130,7 +130,6 @@ TEST_F(Segments, InstallerOnLockedDisksRunsFromItsCopyAndAsksForEachDisk) {
   RealDisplay display;
   ASSERT_THAT(machine.Run("Volumes/Disk 1/Setup.app", {.display = display.name()}), Succeeded());
   display.Await("the first disk go", ejected("Disk 1"));
-  display.AwaitNextWindow();
   const std::vector<std::string> all = machine.List();
   const auto copy = std::ranges::find_if(all, [](const std::string& path) { return path.ends_with("ƒ"); });
   ASSERT_NE(copy, all.end());
