@@ -42,6 +42,24 @@ TEST(InstallLog, NamesWhatWasInstalled) {
   EXPECT_EQ(ModeOf(machine, "Install Log"), 0644);
 }
 
+TEST(InstallLog, NamesWhatAMergeRemovedAndAdded) {
+  ResourceMap old, fresh;
+  old.Add({"TEXT"_os, 2});
+  fresh.Add({"TEXT"_os, 2, {}, "Notes"});
+  Archive archive;
+  archive.File("Tool")
+      .ResourceFork(*old.Serialize())
+      .ID(1)
+      .File("Patch")
+      .ResourceFork(*fresh.Serialize())
+      .MergeInto(1);
+  TestMachine machine;
+  ASSERT_THAT(machine.Install(Bundle(archive).Log()), Succeeded());
+  const std::vector<std::string> lines = LinesOf(machine, "Install Log");
+  EXPECT_THAT(lines, testing::Contains(EndsWith(": TEXT 2")).Times(1));
+  EXPECT_THAT(lines, testing::Contains(testing::ContainsRegex("^Added .*: TEXT 2 .*Notes")).Times(1));
+}
+
 TEST(InstallLog, GoesWhereTheSettingsSayAndTreatsAnOldOneAsTheySay) {
   const std::pair<LogLocation, std::string> places[] = {
       {LogLocation::kGivenFolder, "App/Install Log"},
