@@ -63,8 +63,9 @@ OSErr PerformSpecialFile(int index) {
     const std::optional<int> needed = id != 0 ? EarlierEntry(id, index) : std::nullopt;
     if (!needed) continue;
     FileItemRec& action = gfFiles[*needed];
-    if (!action.IsAction() || action.flags.Has(ItemFlag::kDone) || action.flags.Has(ItemFlag::kActionRan))
+    if (!action.IsAction() || action.flags.Has(ItemFlag::kDone) || action.flags.Has(ItemFlag::kActionRan)) {
       continue;
+    }
     if (OSErr err = InstallOrSkip(*needed).error) return err;
     action.flags.Set(ItemFlag::kDone);
   }

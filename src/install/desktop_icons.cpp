@@ -77,8 +77,9 @@ OSErr AddIconsToDesktopDB(RefNum database, OSType creator, const BundleLists& li
       const Resource* icon = resources.Find(kind.resourceType, mapping.resourceID);
       if (!icon || icon->data.size() < kind.size) continue;
       const ByteSpan pixels = ByteSpan(icon->data).first(kind.size);
-      if (const OSErr err = PBDTAddIcon(database, creator, mapping.fileType, kind.iconType, pixels))
+      if (const OSErr err = PBDTAddIcon(database, creator, mapping.fileType, kind.iconType, pixels)) {
         return err;
+      }
     }
   }
   return noErr;
@@ -94,10 +95,14 @@ void AddFREFsToDesktopDB(RefNum database, OSType creator, const BundleLists& lis
   PBDTAddIcon(database, creator, kReservedFileType, kTypeListIconType, types.bytes());
 }
 
+bool VolHasDTDB(VRefNum volume) {
+  const VolumeRec* candidate = FindCandidateVolume(volume);
+  return candidate && candidate->hasDesktopDB;
+}
+
 // False when the volume has no database that can be opened.
 bool AddIcons2DeskTop(const FSSpec& file) {
-  const VolumeRec* volume = FindCandidateVolume(file.vRefNum);
-  if (!volume || !volume->hasDesktopDB) return false;
+  if (!VolHasDTDB(file.vRefNum)) return false;
   const Result<RefNum> database = PBDTGetPath(file.vRefNum);
   if (!database) return false;
 

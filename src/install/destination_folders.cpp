@@ -131,8 +131,9 @@ uint64_t GetSizeOfItem(int index, uint32_t blockSize) {
   uint64_t blocks = 0;
   for (int inside = index + 1, end = EndOfContents(index); inside < end; ++inside) {
     const FileItemRec& item = gfFiles[inside];
-    if (item.IsFile() && item.locationKind == LocationKind::kInstallFolder)
+    if (item.IsFile() && item.locationKind == LocationKind::kInstallFolder) {
       blocks += BlocksFor(item, blockSize);
+    }
   }
   return blocks * blockSize;
 }
@@ -144,8 +145,9 @@ int EasyNonListPackage(const FileItemRec& item) {
   for (const int index : gEasyList) {
     const PackageRec& package = gPackages[index];
     if (!package.Holds(item)) continue;
-    if (package.listPackage && (package.level != 0 || package.disclosure == Disclosure::kLeaf))
+    if (package.listPackage && (package.level != 0 || package.disclosure == Disclosure::kLeaf)) {
       return kNoPackage;
+    }
     found = index;
   }
   return found;

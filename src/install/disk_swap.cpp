@@ -73,13 +73,15 @@ Result<RefNum> SearchMountedDisks(const WantedSegment& wanted) {
 // For disks that were copied into folders, side by side and each named after its disk.
 Result<RefNum> SearchBeside(FolderID folder, const WantedSegment& wanted) {
   const Result<CatInfo> info = PBGetCatInfoSync(folder);
-  if (!info || !wanted.previousDisk || !IsNamedLike(info->spec.name, *wanted.previousDisk))
+  if (!info || !wanted.previousDisk || !IsNamedLike(info->spec.name, *wanted.previousDisk)) {
     return Failure(fnfErr);
+  }
   for (const FolderEntry& entry : ListFolder(info->spec.parent()).value_or({})) {
     if (!entry.isFolder || !IsNamedLike(entry.name, *wanted.disk)) continue;
     const Result<FolderID> sibling = FSpGetDirectoryID(ItemIn(info->spec.parent(), entry.name));
-    if (const Result<RefNum> fork = sibling ? DiskHasSegment(*sibling, wanted) : sibling.failure())
+    if (const Result<RefNum> fork = sibling ? DiskHasSegment(*sibling, wanted) : sibling.failure()) {
       return fork;
+    }
   }
   return Failure(fnfErr);
 }

@@ -33,14 +33,15 @@ OSErr InstallFileEntry(FileItemRec& item, int index) {
     if (OSErr err = GetPathDirID(index, job.folder)) return err;
   }
   const OSErr err = FetchFile(job);
-  if (item.diskNumber != 0)
-    item.flags.Set(ItemFlag::kDone);                       // or the pass over its disk would install it again
+  // Or the pass over its disk would install it again.
+  if (item.diskNumber != 0) item.flags.Set(ItemFlag::kDone);
   if (err != noErr) return err == kSkipped ? noErr : err;  // a file that was skipped has been counted
 
   gInstalledaFile = true;
   if (FileIsUpdateFile(item)) return ApplyUpdateFile(job);
-  if (gLogRefNum != 0)
+  if (gLogRefNum != 0) {
     WriteLogFile2(msg::kLogFileInstalled, GetFullPathNameLog(job.folder, NameOnDisk(item)));
+  }
   return noErr;
 }
 
@@ -57,8 +58,9 @@ EntryResult RunActionEntry(FileItemRec& action, int index) {
 }
 
 EntryResult InstallEntry(FileItemRec& item, int index) {
-  if (!item.IsAction() && item.conditionID != 0 && !IsInstallConditionSatisfied(item, index))
+  if (!item.IsAction() && item.conditionID != 0 && !IsInstallConditionSatisfied(item, index)) {
     return {kSkipped};
+  }
   ReplaceVarsInStr_ROUTINE(item.name);
   ReplaceVarsInStr_ROUTINE(item.secondName);
   ReplaceVarsInStr_ROUTINE(item.displayName);
@@ -91,8 +93,9 @@ OSErr ExtractShadowFile(int index) {
 void CopyModifiedArchiveDataToGlobalFileHandle(const FileItemRec& item, int index) {
   using enum ItemFlag;
   FileItemRec& entry = gfFiles[index];
-  for (const ItemFlag flag : {kInstalled, kCreated, kActionRan, kDone})
+  for (const ItemFlag flag : {kInstalled, kCreated, kActionRan, kDone}) {
     entry.flags.Set(flag, item.flags.Has(flag));
+  }
   entry.SetInstalledFolder(item.installedFolder());
   entry.pathResolved = item.pathResolved;
   entry.version = item.version;

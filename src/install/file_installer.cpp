@@ -12,6 +12,7 @@
 #include "install/permissions.h"
 #include "install/progress_accounting.h"
 #include "install/replace_rules.h"
+#include "install/replaced_packages.h"
 #include "install/rollback.h"
 #include "install/run_flags.h"
 #include "install/shadow_files.h"
@@ -78,9 +79,11 @@ OSErr CreateAndFill(FileJob& job, ContentSource& source, WantedForks wanted) {
   OSErr err = MyCreateFile(job);
   steps.end = JournalEnd();  // a change of disk in mid-file records the steps of other entries
   if (err == noErr) err = source.Fill(job.file, wanted);
+  if (err != noErr && err != kSkipped) return err;  // the rollback undoes all of them, in their order
+  if (HasChangedSince(steps.end, job.file)) return kSkipped;  // one of those has replaced this file in turn
   if (err == noErr) return noErr;
   const OSErr undone = UndoSteps(steps);
-  return err == kSkipped && undone != noErr ? ReportCreationError(undone) : err;
+  return undone != noErr ? ReportCreationError(undone) : kSkipped;
 }
 
 bool IsRestartItem(const FileItemRec& item, VRefNum volume) {
@@ -113,21 +116,29 @@ OSErr FinishFile(FileJob& job) {
   return CheckCodeResource(item, folder, item.codeAfterID, CodeMessage::kAfterItem);
 }
 
+OSErr SkipFile(const FileJob& job) {
+  const Result<FSSpec> place = EntryItemIn(job.folder, job.item);
+  const OSErr err = place && !IsUsedUp(job.item) ? KeepFromReplacedPackage(*place) : noErr;
+  return err == noErr ? kSkipped : ReportCreationError(err);
+}
+
 OSErr PlaceFile(FileJob& job, ContentSource& source) {
   FileItemRec& item = job.item;
   if (item.locationKind != LocationKind::kInstallFolder) {
     if (OSErr err = GetExtractDirID(job.index, job.folder)) return err;
   }
-  if (OSErr err = CheckCodeResource(item, job.folder, item.codeBeforeID, CodeMessage::kBeforeItem))
+  if (OSErr err = CheckCodeResource(item, job.folder, item.codeBeforeID, CodeMessage::kBeforeItem)) {
     return err;
+  }
   if (gPBExtern.SkipsItem()) return kSkipped;
   const WantedForks wanted = {.data = gPBExtern.forkMask != ForkMask::kResourceOnly,
                               .resource = gPBExtern.forkMask != ForkMask::kDataOnly};
   SetProgName2(item);
 
-  if (OSErr err = source.Locate()) return err;
-  if (OSErr err = CreateAndFill(job, source, wanted)) return err;
-  return FinishFile(job);
+  OSErr err = source.Locate();
+  if (err == noErr) err = CreateAndFill(job, source, wanted);
+  if (err == kSkipped) return SkipFile(job);
+  return err == noErr ? FinishFile(job) : err;
 }
 
 OSErr MakeShadowFile(FileJob& job, ContentSource& source) {

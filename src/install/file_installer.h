@@ -33,7 +33,7 @@ class ContentSource {
   virtual OSErr Fill(const FSSpec& file, WantedForks wanted) = 0;
 };
 
-// After kSkipped, or a failure to fill the file, the disk is as it was.
+// After kSkipped the entry has left no trace. What a failure leaves is for the rollback to undo.
 OSErr InstallFile(FileJob& job, ContentSource& source);
 
 // Shows a message about a file, whose name is its ^0, unless the result is no failure or is a stop. An I/O

@@ -14,6 +14,7 @@
 #include "install/permissions.h"
 #include "install/plain_copy.h"
 #include "install/replace_rules.h"
+#include "install/replaced_packages.h"
 #include "install/rollback.h"
 #include "install/run_flags.h"
 #include "platform/core/byte_stream.h"
@@ -43,8 +44,9 @@ Result<FoundFolder> FindOrCreate(const FileItemRec& entry, const FSSpec& place) 
   const Result<FolderID> existing = FSpGetDirectoryID(place);
   if (existing) return FoundFolder{.id = *existing, .existed = true};
   if (existing.error() == dirNFErr && ItemExists(place)) {
-    if (OSErr err = gIsUnInstall ? fnfErr : FileFolderReplace(entry, place, ItemKind::kFolder))
+    if (OSErr err = gIsUnInstall ? fnfErr : FileFolderReplace(entry, place, ItemKind::kFolder)) {
       return Failure(err);
+    }
   } else if (existing.error() != fnfErr) {
     return existing.failure();
   }
@@ -122,14 +124,24 @@ OSErr FindParent(const FileItemRec& item, int index, FolderID& folder) {
                                                                       : err;
 }
 
+// Whether replacing the package that is there would take part of the new one with it: plain copies that were
+// installed ahead of the walk, or those that are yet to be read from it.
+bool HoldsOwnContents(int index, const FSSpec& place, FolderID package) {
+  const FileItemRec& entry = gfFiles[index];
+  if (entry.flags.Has(ItemFlag::kCreated) && entry.installedFolder() == package) return true;
+  return entry.diskNumber != 0 && Index2FSSpec(index).value_or({}) == place;
+}
+
 // A package is one item to the user, so one that exists is replaced like a file, and not merged into.
-Result<FoundFolder> CreateOrReplaceFolder(FileItemRec& item, FolderID parent) {
+Result<FoundFolder> CreateOrReplaceFolder(FileItemRec& item, int index, FolderID parent) {
   const Result<FoundFolder> found = CreateDirectoryErr(item, parent);
   if (!found || !found->existed || !(item.finderFlags & kHasBundle)) return found;
-  // Plain copies may be installed ahead of the walk, and bring their folders with them.
-  if (item.FolderIsNew() && item.installedFolder() == found->id) return found;
-  if (OSErr err = ReplaceFile(ItemIn(parent, item.name), item, item.replaceFlags)) return Failure(err);
-  return CreateDirectoryErr(item, parent);
+  const FSSpec place = ItemIn(parent, item.name);
+  if (HoldsOwnContents(index, place, found->id)) return found;
+  if (OSErr err = ReplaceFile(place, item, item.replaceFlags)) return Failure(err);
+  const Result<FoundFolder> created = CreateDirectoryErr(item, parent);
+  if (created && !item.replaceFlags.keepsOldItem()) NoteReplacedPackage(found->id, created->id);
+  return created;
 }
 
 }  // namespace
@@ -170,7 +182,7 @@ OSErr InstallFolder(FileItemRec& item, int index, FolderID folder) {
   if (OSErr err = CheckCodeResource(item, folder, item.codeBeforeID, CodeMessage::kBeforeItem)) return err;
   if (gPBExtern.SkipsItem()) return kSkipped;
 
-  Result<FoundFolder> found = CreateOrReplaceFolder(item, folder);
+  Result<FoundFolder> found = CreateOrReplaceFolder(item, index, folder);
   if (!found) return ReportFolderError(found.error());
   MarkCreated(item, *found);
   if (!found->existed) {

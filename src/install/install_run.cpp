@@ -18,6 +18,7 @@
 #include "install/pre_run.h"
 #include "install/progress_accounting.h"
 #include "install/replace_rules.h"
+#include "install/replaced_packages.h"
 #include "install/run_ending.h"
 #include "install/run_flags.h"
 #include "install/segments.h"
@@ -54,8 +55,9 @@ void OfferRegistration(FormTiming now) {
       gIsUnInstall || gInstallType.formTiming != now) {
     return;
   }
-  if (const ResID form = GetFormLayout(gInstallType.formLayoutID).value_or(0))
+  if (const ResID form = GetFormLayout(gInstallType.formLayoutID).value_or(0)) {
     DisplayInstallerRegistration(form);
+  }
 }
 
 void ClearStopRequests() {
@@ -89,8 +91,9 @@ Result<RunNeeds> FindPlaces() {
   gSystemFolder = *system;
   if (CheckPrefBit(PrefBit::kCreateMovedItemsFolder)) static_cast<void>(CreateMovedFolder());
 
-  if (OSErr err = CheckCodeResource(gInstallType.installStartCodeMask, CodeMessage::kRunStarts))
+  if (OSErr err = CheckCodeResource(gInstallType.installStartCodeMask, CodeMessage::kRunStarts)) {
     return Failure(err);
+  }
   if (OSErr err = CheckMagicFolder()) return Failure(err);
   return needs;
 }
@@ -175,9 +178,10 @@ void EndInFailure(OSErr result) {
   gInstallerStatus = result;
   if (gErr == noErr) gErr = result;
   ResetPackages();
-  gPBExtern.flags.Set(ExternFlag::kStop);
-  TellExternalCodeOfEnd();
-  if (result != kUserStopped && !gInstallType.IsUnattended()) ShowInstallFailure(result);
+  gPBExtern.flags.Set(ExternFlag::kStop);  // so a product with code for the end reports the failure itself
+  if (TellExternalCodeOfEnd() && result != kUserStopped && !gInstallType.IsUnattended()) {
+    ShowInstallFailure(result);
+  }
 }
 
 OSErr Install(const RunNeeds& needs) {
@@ -215,6 +219,7 @@ OSErr Run(int choice) {
     TakeBackChanges();
     CloseSegments();
     ForgetCombinedBlock();
+    ForgetReplacedPackages();
     gPreProcessInstLocHdl.clear();
     gDirID = chosenDirID;
     FlushVol(gReply.vRefNum);

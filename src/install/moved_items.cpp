@@ -75,7 +75,7 @@ Result<FSSpec> HideInPlace(const FSSpec& item) {
 }
 
 void RecordMove(const FSSpec& from, const FSSpec& to, int serial = 0) {
-  RecordUndoStep([=] {
+  RecordUndoStep(from, [=] {
     gMovedHdl.erase(serial);  // even if it cannot go back, it is no longer ours to discard
     return MoveItemBack(to, from);
   });
@@ -100,8 +100,9 @@ OSErr MoveItemAside(const FSSpec& item, LastResort lastResort) {
   if (moved) {
     gMovedHdl[serial] = *moved;
   } else if (lastResort == LastResort::kMovedItemsFolder) {
-    if (const Result<FolderID> folder = CreateMovedFolder())
+    if (const Result<FolderID> folder = CreateMovedFolder()) {
       moved = MoveItemToFolder(item, *folder, ".", serial);
+    }
   }
   if (moved) RecordMove(item, *moved, serial);
   return moved.error();
@@ -121,6 +122,10 @@ Result<FolderID> CreateMovedFolder() {
     gPBExtern.movedDirID = folder->dirID;
   }
   return folder;
+}
+
+void DeleteMovedFolderIfEmpty() {
+  if (gPBExtern.movedVRefNum != 0) HDelete(ItemIn({gPBExtern.movedVRefNum, gPBExtern.movedDirID}, {}));
 }
 
 std::vector<VRefNum> VolumesWithMovedItems() {

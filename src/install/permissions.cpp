@@ -34,7 +34,7 @@ void AddToMode(const FSSpec& item, uint16_t bits) {
   if (present && (present->mode & bits) != bits) FSSetMode(item, present->mode | bits);
 }
 
-void SetInstalledUnixPrivs(const FSSpec& spec, const FileItemRec& item, uint16_t typeBits) {
+void SetFileUnixPrivs(const FSSpec& spec, const FileItemRec& item, uint16_t typeBits) {
   if (item.permissions() != 0) {
     FSSetMode(spec, typeBits | item.permissions());
   } else {
@@ -48,11 +48,11 @@ void SetInstalledUnixPrivs(const FSSpec& spec, const FileItemRec& item, uint16_t
 void SetInstalledFileUnixPrivs(const FSSpec& file, const FileItemRec& item) {
   const bool isLink =
       item.IsSymbolicLink() || (item.fileType == kSymLinkFileType && item.fileCreator == kSymLinkCreator);
-  SetInstalledUnixPrivs(file, item, isLink ? kModeSymbolicLink : 0);
+  SetFileUnixPrivs(file, item, isLink ? kModeSymbolicLink : 0);
 }
 
 void SetInstalledFolderUnixPrivs(const FSSpec& folder, const FileItemRec& item) {
-  SetInstalledUnixPrivs(folder, item, 0);
+  SetFileUnixPrivs(folder, item, 0);
 }
 
 void SetUnixPrivs(const FSSpec& item, uint16_t mode) {

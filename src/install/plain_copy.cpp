@@ -33,6 +33,16 @@ Result<CatInfo> FindPlainCopy(int index) {
   return copy ? GetCatalogNameInfo(*copy) : copy.failure();
 }
 
+void TakeAttributes(FileItemRec& item, const CatInfo& copy) {
+  item.creationDate = copy.creationDate;
+  item.modificationDate = copy.modificationDate;
+  item.fileType = copy.finderInfo.fdType;
+  item.fileCreator = copy.finderInfo.fdCreator;
+  if (CheckPrefBit(PrefBit::kFinderInfoFromSource)) {
+    item.finderLocation = std::bit_cast<BeU32>(copy.finderInfo.fdLocation);
+  }
+}
+
 class DiskSource : public ContentSource {
  public:
   DiskSource(FileItemRec& item, int index) : item_(item), index_(index) {}
@@ -41,17 +51,12 @@ class DiskSource : public ContentSource {
     const Result<CatInfo> copy = FindPlainCopy(index_);
     if (!copy || copy->isFolder) return ReportMissing(copy ? fnfErr : copy.error());
     copy_ = *copy;
-    item_.creationDate = copy_.creationDate;
-    item_.modificationDate = copy_.modificationDate;
-    item_.fileType = copy_.finderInfo.fdType;
-    item_.fileCreator = copy_.finderInfo.fdCreator;
-    if (CheckPrefBit(PrefBit::kFinderInfoFromSource)) {
-      item_.finderLocation = std::bit_cast<BeU32>(copy_.finderInfo.fdLocation);
-    }
+    TakeAttributes(item_, copy_);
     return noErr;
   }
 
   OSErr Fill(const FSSpec& file, WantedForks wanted) override {
+    if (file == copy_.spec) return kSkipped;  // the destination is where the copy lies, and it is aside now
     if (OSErr err = FillFork(file, Fork::kData, wanted,
                              {.length = copy_.dataLength, .progressBound = item_.dataLength})) {
       return err;

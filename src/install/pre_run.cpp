@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "actions/action_entries.h"
 #include "archive/catalog.h"
 #include "archive/install_choices.h"
 #include "archive/selection_size.h"
@@ -36,8 +35,9 @@ PackagesOfRun FindPackagesOfRun() {
   PackagesOfRun packages;
   for (int index = 0; index < gnPackages; ++index) {
     const PackageRec& package = gPackages[index];
-    if (gEasyInstall ? std::ranges::count(gEasyList, index) == 0 : package.checkState != CheckState::kOn)
+    if (gEasyInstall ? std::ranges::count(gEasyList, index) == 0 : package.checkState != CheckState::kOn) {
       continue;
+    }
     packages.all.Set(package.packageNumber);
     if (package.needsRestart && !gIsSubInstaller) packages.needingRestart.Set(package.packageNumber);
   }
@@ -46,13 +46,11 @@ PackagesOfRun FindPackagesOfRun() {
 
 RunNeeds FindNeeds() {
   const PackagesOfRun packages = FindPackagesOfRun();
-  RunNeeds needs = {.movedItemsFolder = CheckPrefBit(PrefBit::kCreateMovedItemsFolder)};
+  RunNeeds needs;
   for (const FileItemRec& item : gfFiles) {
     const bool takesPart = gEasyInstall ? item.flags.Has(ItemFlag::kEasy) : !item.flags.Has(ItemFlag::kDone);
     if (!takesPart || !item.packageMap.Intersects(packages.all)) continue;
     needs.restart |= item.packageMap.Intersects(packages.needingRestart);
-    needs.movedItemsFolder |=
-        item.IsAction(ActionKind::kMove) && GetActionMoveToLoc(item) == MoveCode::kMovedItems;
     needs.systemFolderItems |= GoesOutsideInstallFolder(item);
   }
   return needs;

@@ -9,7 +9,6 @@ bool PacksChecked(int choice);
 
 struct RunNeeds {
   bool restart = false;
-  bool movedItemsFolder = false;
   bool systemFolderItems = false;  // some entry goes outside the install folder
   VRefNum systemVolume = 0;
 };

@@ -19,11 +19,11 @@ class Merger {
 
   const ResourceMap& draft() const { return draft_; }
 
-  void Add(Resource resource) {
+  void CompleteAddResource(Resource resource) {
     Record(resource, msg::kLogResourceAdded);
     draft_.Add(std::move(resource));
   }
-  void Remove(const Resource* resource) {
+  void CompleteRemoveResource(const Resource* resource) {
     if (!resource) return;
     Record(*resource, msg::kLogResourceRemoved);
     draft_.Remove(resource->type, resource->id);
@@ -33,8 +33,9 @@ class Merger {
 
   void Commit() {
     destination_ = draft_;
-    for (const LogLine& line : std::exchange(lines_, {}))
+    for (const LogLine& line : std::exchange(lines_, {})) {
       ResLogCallBack(line.type, line.id, line.name, line.label);
+    }
   }
 
  private:
@@ -72,8 +73,8 @@ void CopyRawResources(const ResourceMap& source, Merger& merger, MergeOptions op
     }
     const Resource* existing = merger.draft().Find(resource.type, resource.id);
     if (existing && !options.replaceExisting) continue;
-    merger.Remove(existing);
-    merger.Add(std::move(resource));
+    merger.CompleteRemoveResource(existing);
+    merger.CompleteAddResource(std::move(resource));
   }
   merger.Commit();
 }
@@ -127,7 +128,7 @@ struct Family {
   }
 
   // Null when the count cannot say one more.
-  FontEntry* AddEntry(const FontEntry& entry) {
+  FontEntry* AddEntryToFond(const FontEntry& entry) {
     if (header.lastEntry == INT16_MAX) return nullptr;
     header.lastEntry += 1;
     for (BeU32& offset : header.tableOffsets) {
@@ -142,7 +143,7 @@ struct Family {
   Bytes tables;
 };
 
-const Resource* FindFont(const ResourceMap& map, const FontEntry& entry) {
+const Resource* LoadFontResource(const ResourceMap& map, const FontEntry& entry) {
   if (entry.IsOutline()) return map.Find("sfnt"_os, entry.fontID);
   const Resource* font = map.Find("NFNT"_os, entry.fontID);
   return font ? font : map.Find("FONT"_os, entry.fontID);
@@ -155,27 +156,35 @@ std::optional<ResID> FreeFontID(const ResourceMap& map, OSType type, ResID wante
 }
 
 // `target` comes to name the copy.
-MergeResult CopyFont(const ResourceMap& source, const FontEntry& entry, Merger& merger, FontEntry& target) {
-  const Resource* font = FindFont(source, entry);
-  if (!font)
+MergeResult SaveFontResource(const ResourceMap& source, const FontEntry& entry, Merger& merger,
+                             FontEntry& target) {
+  const Resource* font = LoadFontResource(source, entry);
+  if (!font) {
     return {resNotFound, entry.IsOutline() ? MergeStep::kLoadOutlineFont : MergeStep::kLoadBitmapFont};
+  }
   const OSType type = entry.IsOutline() ? "sfnt"_os : "NFNT"_os;
   const std::optional<ResID> id = FreeFontID(merger.draft(), type, target.fontID);
   if (!id) return {addResFailed, MergeStep::kAddResource};
   target.fontID = *id;
-  merger.Add({type, *id, font->data, font->name, font->attributes});
+  merger.CompleteAddResource({type, *id, font->data, font->name, font->attributes});
+  return {};
+}
+
+MergeResult SaveFondResource(const Resource& record, Family family, Merger& merger) {
+  const std::optional<ResID> id = FreeFontID(merger.draft(), kFamilyType, record.id);
+  if (!id) return {addResFailed, MergeStep::kAddResource};
+  if (*id != record.id) family.header.familyID = *id;
+  merger.CompleteAddResource({kFamilyType, *id, family.Serialize(), record.name, record.attributes});
   return {};
 }
 
 MergeResult AddFamily(const ResourceMap& source, const Resource& record, Family family, Merger& merger) {
   for (FontEntry& entry : family.entries) {
-    if (const MergeResult result = CopyFont(source, entry, merger, entry); result.error) return result;
+    if (const MergeResult result = SaveFontResource(source, entry, merger, entry); result.error) {
+      return result;
+    }
   }
-  const std::optional<ResID> id = FreeFontID(merger.draft(), kFamilyType, record.id);
-  if (!id) return {addResFailed, MergeStep::kAddResource};
-  if (*id != record.id) family.header.familyID = *id;
-  merger.Add({kFamilyType, *id, family.Serialize(), record.name, record.attributes});
-  return {};
+  return SaveFondResource(record, std::move(family), merger);
 }
 
 MergeResult EnlargeFamily(const ResourceMap& source, const Family& additions, Resource record, Merger& merger,
@@ -186,11 +195,13 @@ MergeResult EnlargeFamily(const ResourceMap& source, const Family& additions, Re
     FontEntry* target = family->FindExistingEntry(entry);
     if (target && !options.replaceExisting) continue;
     if (target) {
-      merger.Remove(FindFont(merger.draft(), *target));
-    } else if (!(target = family->AddEntry(entry))) {
+      merger.CompleteRemoveResource(LoadFontResource(merger.draft(), *target));
+    } else if (!(target = family->AddEntryToFond(entry))) {
       return {addResFailed, MergeStep::kGrowFamily};
     }
-    if (const MergeResult result = CopyFont(source, entry, merger, *target); result.error) return result;
+    if (const MergeResult result = SaveFontResource(source, entry, merger, *target); result.error) {
+      return result;
+    }
   }
   record.data = family->Serialize();
   merger.Rewrite(std::move(record));
@@ -290,19 +301,17 @@ MergeResult CopyDAResources(const ResourceMap& source, Merger& merger, OwnerChan
     if (resource.type == kDriverType) continue;
     resource.id = change(resource.id);
     if (!AdjustImbeddedIDs(resource, change)) return {mapReadErr, MergeStep::kReadOwnedResource};
-    merger.Remove(merger.draft().Find(resource.type, resource.id));
-    merger.Add(std::move(resource));
+    merger.CompleteRemoveResource(merger.draft().Find(resource.type, resource.id));
+    merger.CompleteAddResource(std::move(resource));
   }
   return {};
 }
 
-void RemoveDeskAccessory(const Resource& driver, Merger& merger) {
-  const ResID owner = driver.id;
-  merger.Remove(&driver);
+void RemoveDAResources(ResID owner, Merger& merger) {
   for (size_t i = 0; i < merger.draft().resources().size();) {
     const Resource& resource = merger.draft().resources()[i];
     if (resource.type != kDriverType && OwnedResource(resource.id, owner)) {
-      merger.Remove(&resource);
+      merger.CompleteRemoveResource(&resource);
     } else {
       ++i;
     }
@@ -313,14 +322,17 @@ MergeResult CopyDAs(const ResourceMap& source, Merger& merger, MergeOptions opti
   for (const Resource& driver : source.OfType(kDriverType)) {
     if (const Resource* namesake = merger.draft().FindNamed(kDriverType, driver.name)) {
       if (!options.replaceExisting) continue;
-      RemoveDeskAccessory(*namesake, merger);
+      const ResID owner = namesake->id;
+      merger.CompleteRemoveResource(namesake);
+      RemoveDAResources(owner, merger);
     }
     ResID id = kFirstDriverID;
     while (id <= kLastDriverID && merger.draft().Find(kDriverType, id)) ++id;
     if (id > kLastDriverID) return {kNoFreeDriverID};
-    merger.Add({kDriverType, id, driver.data, driver.name, driver.attributes});
-    if (const MergeResult result = CopyDAResources(source, merger, {driver.id, id}); result.error)
+    merger.CompleteAddResource({kDriverType, id, driver.data, driver.name, driver.attributes});
+    if (const MergeResult result = CopyDAResources(source, merger, {driver.id, id}); result.error) {
       return result;
+    }
     merger.Commit();
   }
   return {};

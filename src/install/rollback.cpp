@@ -1,42 +1,55 @@
 #include "install/rollback.h"
 
+#include <algorithm>
+
 #include "platform/files/catalog.h"
 
 namespace {
 
-std::vector<std::function<OSErr()>> gJournal;  // a step that has been undone is null
+struct Step {
+  OSErr Undo() const { return putBack ? putBack() : DiscardItem(place); }
 
-struct DiscardStep {
-  OSErr operator()() const { return DiscardItem(item); }
-  FSSpec item;
+  FSSpec place;
+  std::function<OSErr()> putBack;  // null: the run has created the item there
 };
+
+std::vector<std::optional<Step>> gJournal;  // nothing: it has been undone or forgotten
 
 }  // namespace
 
-void RecordUndoStep(std::function<OSErr()> undo) { gJournal.push_back(std::move(undo)); }
+void RecordUndoStep(const FSSpec& place, std::function<OSErr()> putBack) {
+  gJournal.emplace_back(Step{place, std::move(putBack)});
+}
 
-void RecordCreatedItem(const FSSpec& item) { RecordUndoStep(DiscardStep{item}); }
+void RecordCreatedItem(const FSSpec& item) { gJournal.emplace_back(Step{item}); }
 
+// An earlier item of that name was moved aside, and is still the run's own when it has come back.
 void ForgetCreatedItem(const FSSpec& item) {
-  for (std::function<OSErr()>& step : gJournal) {
-    const auto* discard = step.target<DiscardStep>();
-    if (discard && discard->item == item) step = [] { return noErr; };
-  }
+  const auto last = std::find_if(gJournal.rbegin(), gJournal.rend(), [&](const std::optional<Step>& step) {
+    return step && !step->putBack && step->place == item;
+  });
+  if (last != gJournal.rend()) last->reset();
 }
 
 size_t JournalEnd() { return gJournal.size(); }
 
+bool HasChangedSince(size_t journalEnd, const FSSpec& place) {
+  return std::ranges::any_of(std::span(gJournal).subspan(journalEnd),
+                             [&](const std::optional<Step>& step) { return step && step->place == place; });
+}
+
 OSErr UndoSteps(JournalRange range) {
-  for (size_t step = range.end; step > range.begin; --step) {
-    if (OSErr err = gJournal[step - 1]()) return err;
-    gJournal[step - 1] = nullptr;
+  for (size_t index = range.end; index > range.begin; --index) {
+    std::optional<Step>& step = gJournal[index - 1];
+    if (OSErr err = step ? step->Undo() : noErr) return err;
+    step.reset();
   }
   return noErr;
 }
 
 void DeleteInstalledFiles() {
   for (; !gJournal.empty(); gJournal.pop_back()) {
-    if (gJournal.back()) gJournal.back()();
+    if (const std::optional<Step>& step = gJournal.back()) step->Undo();
   }
 }
 

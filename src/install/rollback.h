@@ -6,9 +6,9 @@
 
 #include "platform/files/file_spec.h"
 
-// A step must not run the event loop: a rollback cannot be stopped, and may happen on the way to a fatal
-// exit.
-void RecordUndoStep(std::function<OSErr()> undo);
+// `putBack` restores what stood at `place`. It must not run the event loop: a rollback cannot be stopped, and
+// may happen on the way to a fatal exit.
+void RecordUndoStep(const FSSpec& place, std::function<OSErr()> putBack);
 // A folder is deleted only if it is empty by then.
 void RecordCreatedItem(const FSSpec& item);
 // An action has taken the item away. Whatever comes to bear its name later may be the user's.
@@ -20,6 +20,8 @@ struct JournalRange {
   size_t end = 0;
 };
 size_t JournalEnd();
+// Whether a later step concerns that place, so that an earlier one there cannot be undone alone.
+bool HasChangedSince(size_t journalEnd, const FSSpec& place);
 // Undoes those steps alone, for an entry that is given up while the run goes on. It ends at one that fails,
 // which is left with those before it for the rollback to try again.
 OSErr UndoSteps(JournalRange range);

@@ -105,8 +105,9 @@ OSErr OpenSegmentOfTurn() {
 }
 
 void ShowBillboardOfDisk() {
-  if (gBBHdrRec.mode != BillboardMode::kPerDisk || gSegmentNumber > gArcnDisks || !BillboardsAreWanted())
+  if (gBBHdrRec.mode != BillboardMode::kPerDisk || gSegmentNumber > gArcnDisks || !BillboardsAreWanted()) {
     return;
+  }
   const uint32_t billboard = gArcDiskHdl[gSegmentNumber - 1].billboardPict;
   gScaleBBPic = ScaleDiskPic(billboard);
   SetProgressPict(billboard);

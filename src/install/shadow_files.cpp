@@ -73,8 +73,9 @@ bool NeedToExtractCaster(int index) {
 void AddFSSpec2ShadowHdl(uint16_t sourceID, const FSSpec& file) { gShadowHdl[sourceID] = file; }
 
 void GiveUpShadowFile(uint16_t sourceID) {
-  if (const std::optional<FSSpec> file = std::exchange(gShadowHdl[sourceID], std::nullopt))
+  if (const std::optional<FSSpec> file = std::exchange(gShadowHdl[sourceID], std::nullopt)) {
     DiscardItem(*file);
+  }
 }
 
 bool FindShadowFile(uint16_t sourceID) { return gShadowHdl.contains(sourceID); }

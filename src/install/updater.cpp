@@ -36,6 +36,7 @@ static_assert(sizeof(StoredSpec) == 70 && sizeof(UpdaterBlock) == 40);
 
 using UpdateProc = int16_t (*)(UpdaterBlock*);
 
+UpdateProc gUpdateProcPtr = nullptr;
 uint8_t gFileBarPercent = 0;  // the plug-in writes it
 
 // Clicks and keys are dropped, since nothing can stop the plug-in. Apple events wait until it has returned.
@@ -121,10 +122,14 @@ OSErr MoveUpdateItemBack(const FSSpec& keptFile, const CatInfo& before) {
                                   .modificationDate = before.modificationDate});
 }
 
+void AddUpdateTrashedItem(const FSSpec& keptFile, const CatInfo& before) {
+  RecordUndoStep(before.spec, [=] { return MoveUpdateItemBack(keptFile, before); });
+}
+
 }  // namespace
 
 OSErr DoUpdate(const FSSpec& updateFile, const CatInfo& target) {
-  static UpdateProc gUpdateProcPtr = nullptr;
+  if (target.IsSymbolicLink()) return paramErr;  // the plug-in would write through it
   if (!gUpdateProcPtr) gUpdateProcPtr = LoadUpdaterBundle();
   if (!gUpdateProcPtr) return resNotFound;
 
@@ -139,6 +144,6 @@ OSErr DoUpdate(const FSSpec& updateFile, const CatInfo& target) {
   FSSetPermissions(target.spec, target.permissions);
   if (result.output.name.empty()) return noErr;
   FSSetMode(result.output, target.permissions.mode);
-  if (result.movedTargetAside) RecordUndoStep([=] { return MoveUpdateItemBack(result.output, target); });
+  if (result.movedTargetAside) AddUpdateTrashedItem(result.output, target);
   return noErr;
 }

@@ -38,13 +38,13 @@ bool IsPlainFile(const FSSpec& item) {
   return info && !info->isFolder && !info->IsSymbolicLink();
 }
 
-// The place for a log in the folder. Only when the settings append is anything there afterwards.
-Result<FSSpec> MakeRoomIn(FolderID folder) {
+// The place for a log in the folder. Only in the mode that appends is anything there afterwards.
+Result<FSSpec> MakeRoomIn(FolderID folder, LogExistsMode mode) {
   std::string name = gInstallType.logFileName.str();
   Result<FSSpec> place = NamedLogIn(folder, name);
-  if (place && gInstallType.logExistsMode == LogExistsMode::kReplace) DiscardItem(*place);
+  if (place && mode == LogExistsMode::kReplace) DiscardItem(*place);
   while (place && ItemExists(*place)) {
-    if (gInstallType.logExistsMode == LogExistsMode::kAppend && IsPlainFile(*place)) break;
+    if (mode == LogExistsMode::kAppend && IsPlainFile(*place)) break;
     name = AutoSuffixName(name);
     place = NamedLogIn(folder, name);
   }
@@ -70,8 +70,8 @@ Result<LogFile> OpenAtEnd(const FSSpec& file) {
   return LogFile{.spec = file, .fork = fork.Release(), .oldLength = end};
 }
 
-Result<LogFile> OpenIn(FolderID folder) {
-  const Result<FSSpec> file = MakeRoomIn(folder);
+Result<LogFile> OpenIn(FolderID folder, LogExistsMode mode = gInstallType.logExistsMode) {
+  const Result<FSSpec> file = MakeRoomIn(folder, mode);
   if (!file) return file.failure();
   if (ItemExists(*file)) return OpenAtEnd(*file);
   if (OSErr err = CreateNewLogFile(*file)) return Failure(err);
@@ -96,9 +96,10 @@ Result<LogFile> OpenUsersLog() {
   return log;
 }
 
+// A namesake in the temporary folder is no log, but a replaced item that may have to go back.
 Result<LogFile> OpenLogInTransit() {
   const Result<FolderID> folder = GetTemporaryFolder(gReply.vRefNum);
-  Result<LogFile> log = folder ? OpenIn(*folder) : folder.failure();
+  Result<LogFile> log = folder ? OpenIn(*folder, LogExistsMode::kNewName) : folder.failure();
   if (log) log->isInTransit = true;
   return log;
 }
@@ -115,7 +116,7 @@ OSErr AppendLog(const FSSpec& log, const FSSpec& oldLog) {
 }
 
 OSErr DeliverLog(const FSSpec& log, FolderID folder) {
-  const Result<FSSpec> place = MakeRoomIn(folder);
+  const Result<FSSpec> place = MakeRoomIn(folder, gInstallType.logExistsMode);
   if (!place) return place.error();
   return ItemExists(*place) ? AppendLog(log, *place) : FSpFileCopy(log, folder, place->name);
 }

@@ -72,7 +72,8 @@ Result<FSSpec> MakeCopy() {
   if (!folder) return folder.failure();
 
   const FSSpec copy = ItemIn(*folder, bundle->name);
-  DeleteDirectory(copy);  // of an earlier run
+  ProtectTree(copy);  // an earlier copy that failed half-way still has the read-only folders of the disk
+  DeleteDirectory(copy);
   if (OSErr err = FSpDirectoryCopy(*bundle, *folder, {.filter = MyCopyFilterProc})) return Failure(err);
   if (OSErr err = ProtectTree(ItemIn(*folder, {}))) return Failure(err);
 

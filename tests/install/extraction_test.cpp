@@ -2,6 +2,8 @@
 
 #include "install/support.h"
 #include "platform/system/users.h"
+#include "shell/plugin/probe.h"
+#include "support/folders.h"
 
 namespace {
 
@@ -195,6 +197,30 @@ TEST(Extraction, MergeAddsToItsTargetEvenUnderTheTargetsOwnName) {
   EXPECT_THAT(ResourceMap::Parse(AsBytes(machine.ReadResourceFork("App/Tool")))->resources(),
               ElementsAre(kept, added));
   EXPECT_EQ(machine.Info("App/Tool").modificationDate, kArchiveDate);
+}
+
+TEST(Extraction, ExternalCodeChoosesTheForksWhereverTheyComeFrom) {
+  for (const int choice : {kProbeDataOnly, kProbeResourcesOnly}) {
+    TestMachine machine({{"Downloads/plain", "data"}});
+    machine.PutResourceFork("Downloads/plain", AsBytes("fork"));
+    Archive archive;
+    archive.Code("Probe.bundle", 0, 0, choice);
+    const auto file = [&](const char* path) -> Archive& {
+      return archive.File(path, "data").ResourceFork(AsBytes("fork")).CodeBefore({0});
+    };
+    file("App/compressed");
+    file("App/combined").Combined();
+    file("App/shadow").Shadow();
+    file("App/plain").OnDisk(1);
+    ASSERT_THAT(machine.Install(
+                    Bundle(archive).Copy("PlugIns/Probe.bundle", BuildFolder() / "plug-ins/Probe.bundle")),
+                Succeeded());
+    for (const std::string path : {"App/compressed", "App/combined", "App/shadow", "App/plain"}) {
+      EXPECT_EQ(machine.Read(path) + machine.ReadResourceFork(path),
+                choice == kProbeDataOnly ? "data" : "fork")
+          << path;
+    }
+  }
 }
 
 }  // namespace

@@ -1,6 +1,12 @@
+#include <unistd.h>
+
+#include "install/permissions.h"
+#include "install/run_ending.h"
 #include "install/support.h"
 #include "platform/files/folders.h"
+#include "screens/candidate_volumes.h"
 #include "shell/run_state.h"
+#include "support/loaded_catalog.h"
 #include "support/user_driver.h"
 
 namespace {
@@ -83,6 +89,91 @@ TEST(InstallRun, RestartIsAskedForOnlyWhenSomethingWasInstalled) {
   user.Click("Replace");
   user.WaitFor("Restart");
   EXPECT_TRUE(gNeedRestart);
+}
+
+Bundle FontInstaller(SystemFolderTarget target) {
+  return Bundle(Archive().File("font").At(kFontsLocation))
+      .Location(kFontsLocation, kFontsFolderType)
+      .With([=](InstallType& settings) { settings.systemFolderTarget = target; });
+}
+
+TEST(InstallRun, SystemItemsGoToTheDestinationOnlyIfItHasASystemFolder) {
+  TestMachine machine;
+  machine.AddVolume("Bare");
+  machine.AddVolume("Other");
+  machine.PutFolder("Volumes/Other/usr/local");
+  machine.Write(FontInstaller(SystemFolderTarget::kDestinationVolume).Wizard(DestinationMode::kVolumes));
+  UserDriver user(machine);
+  for (const char* answer : {"Bare", "Continue", "Install", "OK", "Back", "Other", "Continue", "Install"}) {
+    user.Click(answer);
+  }
+  user.WaitFor("Quit");
+  EXPECT_TRUE(machine.Exists("Volumes/Other/usr/local/share/fonts/font"));
+  EXPECT_FALSE(machine.Exists("Volumes/Bare/usr"));
+  EXPECT_FALSE(machine.Exists("usr/local/share/fonts/font"));
+}
+
+TEST(InstallRun, SystemDiskNeedsRoomToSpare) {
+  TestMachine machine({{"usr/local/System", ""}});
+  machine.Write(FontInstaller(SystemFolderTarget::kDestinationSystemFolder).Wizard());
+  UserDriver user(machine);
+  user.WaitFor("Easy Install");
+  user.Do([] { gCandidateHdl.front().freeBytes = 200'000; });
+  user.Click("Install");
+  user.Click("OK");
+  EXPECT_TRUE(user.IsEnabled("Install"));
+  EXPECT_FALSE(machine.Exists("usr/local/share/fonts/font"));
+
+  user.Click("Install");  // the free space has been read anew
+  user.WaitFor("Quit");
+  EXPECT_TRUE(machine.Exists("usr/local/share/fonts/font"));
+}
+
+TEST(InstallRun, DestinationNamedLikeTheTopFolderBecomesItInEveryRun) {
+  TestMachine machine;
+  machine.PutFolder("opt/App");
+  machine.Write(Bundle(Archive().File("App/file")).Wizard(DestinationMode::kVolumesAndFolder));
+  UserDriver user(machine);
+  user.Click("Select Folder…");
+  user.ChoosePath(machine.Path("opt/App"));
+  for (const char* answer : {"Continue", "Install", "Install More", "Install"}) user.Click(answer);
+  user.WaitFor("Quit");
+  EXPECT_THAT(machine.List("opt"), ElementsAre("App", "App/file"));
+  EXPECT_FALSE(machine.Exists("App"));
+}
+
+TEST(InstallRun, ListPackagesForgetWhatWasPickedInThem) {
+  using enum CheckState;
+  Archive archive;
+  archive.Package("Partly").Package("Picked", 1).Package("Whole").Package("Picked too", 1);
+  ASSERT_EQ(LoadCatalog(archive.Package("Ordinary").Package("Inner", 1)), noErr);
+  for (PackageRec& package : gPackages) package.checkState = kOn;
+  gPackages[1].disclosure = gPackages[3].disclosure = Disclosure::kListWithNested;
+  gPackages[1].checkState = kPartly;
+  ResetPackages();
+  std::vector<CheckState> states;
+  for (const PackageRec& package : gPackages) states.push_back(package.checkState);
+  EXPECT_THAT(states, ElementsAre(kOn, kOn, kOff, kOff, kOff, kOn, kOn));
+}
+
+TEST(InstallRun, PrivilegedInstallerTakesItemsForItselfUnlessTheEntrySaysOtherwise) {
+  if (geteuid() != 0) GTEST_SKIP() << "Only root can give files away.";
+  constexpr uint32_t kOther = 4242, kKeepOwner = 1 << 16, kWheel = 1;
+  struct Case {
+    bool privileged;
+    uint32_t ownerValue, user, group;
+  };
+  TestMachine machine({{"file", ""}});
+  for (const Case& expected :
+       {Case{false, 0, kOther, kOther}, Case{true, 0, 0, 0}, Case{true, kKeepOwner, kOther, kOther},
+        Case{true, kKeepOwner | kWheel, kOther, 0}}) {
+    gInstallType.privilegeFlags.Set(PrivilegeFlag::kRunPrivileged, expected.privileged);
+    FSSetOwner(machine.Spec("file"), kOther, kOther);
+    SetInstalledFileUnixPrivs(machine.Spec("file"), {.unixOwner = expected.ownerValue});
+    const FSPermissionInfo owners = machine.Info("file").permissions;
+    EXPECT_EQ(std::pair(owners.userID, owners.groupID), std::pair(expected.user, expected.group))
+        << expected.ownerValue;
+  }
 }
 
 }  // namespace

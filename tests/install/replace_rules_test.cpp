@@ -30,8 +30,9 @@ TEST(ReplaceRules, CompareTheEntryWithTheItemOnDisk) {
       }
     }
     ASSERT_THAT(machine.Install(archive), Succeeded());
-    for (const auto& [path, contents] : expected)
+    for (const auto& [path, contents] : expected) {
       EXPECT_EQ(machine.Read(path), contents) << path << " by " << int(basis);
+    }
   }
 }
 
@@ -74,6 +75,20 @@ TEST(ReplaceRules, PackageIsReplacedOrKeptWhole) {
   EXPECT_THAT(machine.List("New.app"), ElementsAre("fresh"));
   EXPECT_THAT(machine.List("Kept.app"), ElementsAre("stale"));
   EXPECT_THAT(machine.List("Folder"), ElementsAre("fresh", "stale"));
+}
+
+TEST(ReplaceRules, DamagedFileOfAPackageGetsItsOldItemOutOfTheOldPackage) {
+  TestMachine machine({{"Tool.app/bin/tool", "old"}, {"Tool.app/stale", ""}});
+  const auto before = machine.Snapshot();
+  Archive archive;
+  archive.Folder("Tool.app").FinderFlags(kHasBundle).File("Tool.app/bin/tool", "new").WrongCRC();
+  archive.File("Tool.app/bin/added", "new").WrongCRC().File("Tool.app/fresh");
+  machine.Install(Archive(archive).FailingStop());
+  EXPECT_EQ(machine.Snapshot(), before);
+
+  machine.Install(archive);
+  EXPECT_THAT(machine.List("Tool.app"), ElementsAre("bin", "bin/tool", "fresh"));
+  EXPECT_EQ(machine.Read("Tool.app/bin/tool"), "old");
 }
 
 TEST(ReplaceRules, WithNobodyToAskTheOldItemStays) {

@@ -3,11 +3,16 @@
 
 #include <csignal>
 
+#include "install/moved_items.h"
 #include "install/support.h"
 #include "platform/core/scope_exit.h"
+#include "platform/files/host_faults.h"
 #include "support/user_driver.h"
 
 namespace {
+
+using testing::Contains;
+using testing::EndsWith;
 
 const std::string kLongName = "App/A name that is longer than thirty-one characters";
 
@@ -152,6 +157,34 @@ TEST(Rollback, StopIsConfirmedFirstAndLeadsBackToAScreenThatCanInstall) {
   user.Click("Quit");
   EXPECT_EQ(user.Finish(), 0);
   EXPECT_EQ(machine.Read("App/file"), "new");
+}
+
+TEST(Rollback, ActionThatDeletesOurSecondFileOfANameLeavesNoTraceOfTheFirst) {
+  TestMachine machine({{"App/file", "old"}});
+  const auto before = machine.Snapshot();
+  machine.Install(Archive().File("App/file", "1").File("App/file", "2").Delete("App/file").FailingStop());
+  EXPECT_EQ(machine.Snapshot(), before);
+}
+
+TEST(MovedItems, FolderStaysOnlyWhenItHoldsSomething) {
+  TestMachine machine({{"App/file", "old"}});
+  ASSERT_THAT(machine.Install(Bundle(Archive().File("App/new")).Set(PrefBit::kCreateMovedItemsFolder)),
+              Succeeded());
+  EXPECT_THAT(machine.List(), Not(Contains(HasSubstr("QARN Moved Items"))));
+  ASSERT_THAT(machine.Install(Archive().Move("App/file", MoveCode::kMovedItems)), Succeeded());
+  EXPECT_THAT(machine.List(), Contains(EndsWith("QARN Moved Items/file")));
+}
+
+TEST(MovedItems, ThatCannotBeDeletedGoToTheTrashUnderAFreeName) {
+  TestMachine machine;
+  for (const char* contents : {"first", "second"}) {
+    machine.Put("file", contents);
+    ASSERT_EQ(MoveItemAside(machine.Spec("file")), noErr);
+    host::FailFileCall(1, afpAccessDenied);
+    DeleteMovedFiles();
+  }
+  const std::string trash = std::string(TestMachine::kHome) + "/.local/share/Trash/files/";
+  EXPECT_EQ(machine.Read(trash + "file") + machine.Read(trash + "file0"), "firstsecond");
 }
 
 }  // namespace

@@ -100,8 +100,9 @@ TEST_F(Segments, PlainCopiesComeFromEveryDiskThatIsWantedAndNoOther) {
 
   ASSERT_EQ(Run("Volumes/Disk 1/Setup.app"), 0);
   std::string contents;
-  for (const std::string& name : machine.List("App"))
+  for (const std::string& name : machine.List("App")) {
     contents += name + "=" + machine.Read("App/" + name) + " ";
+  }
   EXPECT_EQ(contents,
             "Tree=(missing) Tree/leaf=leaf archived=1 archived 4=4 copy of leaf=leaf from 1=one from 2=two ");
   EXPECT_EQ(machine.ReadResourceFork("App/from 2"), "fork");
@@ -133,8 +134,9 @@ TEST_F(Segments, InstallerOnLockedDisksRunsFromItsCopyAndAsksForEachDisk) {
   const std::vector<std::string> all = machine.List();
   const auto copy = std::ranges::find_if(all, [](const std::string& path) { return path.ends_with("ƒ"); });
   ASSERT_NE(copy, all.end());
-  for (const std::string& path : machine.List(*copy))
+  for (const std::string& path : machine.List(*copy)) {
     EXPECT_EQ(ModeOf(machine, *copy + "/" + path) & 0022, 0) << path;
+  }
 
   InsertDisk("Shelf/wrong", "Disk 2");
   display.Await("the wrong disk go", ejected("Disk 2"));
@@ -193,6 +195,55 @@ TEST_F(Segments, FileThatTheUserPointsAtIsCheckedToo) {
   user.ChoosePath(machine.Path("Downloads/Segment 3"));
   user.WaitFor("Quit");
   EXPECT_TRUE(machine.Read("App/spanning") == kSpanning);
+}
+
+TEST_F(Segments, PlainCopyThatReplacesTheFileBeingWrittenDoesNotCostTheOldOne) {
+  const Archive archive = Archive().SegmentSize(100'000).File("file", kSpanning).File("file").OnDisk(1);
+  machine.Put("file", "old");
+  machine.Put("Downloads/file", "plain");
+  machine.Write(archive);
+  machine.Remove("Downloads/Segment 2");
+  EXPECT_EQ(Run(TestMachine::kBundle), 1);
+  EXPECT_EQ(machine.Read("file"), "old");
+
+  machine.Write(Archive().SegmentSize(100'000).File("file", kSpanning).WrongCRC().File("file").OnDisk(1));
+  Run(TestMachine::kBundle);
+  EXPECT_EQ(machine.Read("file"), "plain");
+}
+
+TEST_F(Segments, PackageKeepsThePlainCopiesThatCameAheadOfIt) {
+  Archive archive;
+  archive.SegmentSize(100'000).File("spanning", kSpanning).Folder("Tool.app").FinderFlags(kHasBundle);
+  archive.File("Tool.app/plain").OnDisk(1).File("Tool.app/archived", "new");
+  machine.Put("Tool.app/plain", "old");
+  machine.Put("Downloads/plain", "new");
+  ASSERT_EQ(Install(archive), 0);
+  EXPECT_EQ(machine.Read("Tool.app/plain") + machine.Read("Tool.app/archived"), "newnew");
+}
+
+TEST(PlainCopy, SurvivesBeingInstalledOverItself) {
+  TestMachine machine({{"file", "only copy"}, {"Tool.app/inner", "only copy"}});
+  Archive archive;
+  archive.File("file").OnDisk(1).Folder("Tool.app").FinderFlags(kHasBundle).OnDisk(1);
+  archive.File("Tool.app/inner").OnDisk(1);
+  Bundle(archive).Set(PrefBit::kSkipMissingSources).WriteTo(machine.Path("Setup.app"));
+  EXPECT_THAT(machine.Run("Setup.app"), Succeeded());
+  EXPECT_EQ(machine.Read("file"), "only copy");
+  EXPECT_EQ(machine.Read("Tool.app/inner"), "only copy");
+}
+
+TEST(PlainCopy, OfAFolderGivesItsWindowButNotItsFlags) {
+  TestMachine machine({{"Downloads/App/file", ""}});
+  const FInfo window = {
+      .fdType = 0x00280028, .fdCreator = 0x01000200, .fdFlags = kIsInvisible, .fdFldr = 0x100};
+  PBSetCatInfoSync(machine.Spec("Downloads/App"), {.finderInfo = window, .extendedInfo = DXInfo{7}});
+  const Archive archive = Archive().Folder("App").OnDisk(1).File("App/file").OnDisk(1);
+  ASSERT_THAT(machine.Install(Bundle(archive).Set(PrefBit::kFinderInfoFromSource)), Succeeded());
+  const CatInfo folder = machine.Info("App");
+  EXPECT_EQ(folder.finderInfo.fdCreator, window.fdCreator);
+  EXPECT_EQ(folder.finderInfo.fdFldr, window.fdFldr);
+  EXPECT_EQ(folder.extendedInfo.frScroll, 7);
+  EXPECT_FALSE(folder.HasFinderFlag(kIsInvisible));
 }
 
 }  // namespace

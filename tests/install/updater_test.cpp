@@ -48,4 +48,11 @@ TEST_F(Updater, FailureCountsOnlyWhereTheEntrySaysSo) {
   EXPECT_EQ(machine.Snapshot(), before);
 }
 
+TEST_F(Updater, NeverWorksThroughASymbolicLink) {
+  machine.PutLink("Link", "Tool");
+  const auto before = machine.Snapshot();
+  EXPECT_THAT(machine.Install(WithUpdater(UpdateOf("Link", "version 2"))), FailedWith("Could not update"));
+  EXPECT_EQ(machine.Snapshot(), before);
+}
+
 }  // namespace

@@ -90,6 +90,8 @@ static void Run(QnParameters* parameters) {
     case kProbeTrace: fprintf(stderr, "message %d\n", QnGet16(parameters->message)); break;
     case kProbeSurvey: Survey(parameters); break;
     case kProbeSkip: QnSet16(parameters->forkMask, kQnSkipItem); break;
+    case kProbeDataOnly: QnSet16(parameters->forkMask, kQnDataForkOnly); break;
+    case kProbeResourcesOnly: QnSet16(parameters->forkMask, kQnResourceForkOnly); break;
     case kProbeRedirect: Redirect(parameters); break;
     case kProbeStop: QnSet32(parameters->flags, QnGet32(parameters->flags) | kQnStop); break;
     case kProbeLog: WriteLog(QnGetCallBacks(parameters)); break;

@@ -1,4 +1,14 @@
 // The code values that the tests' plug-in understands.
 #pragma once
 
-enum { kProbeTrace, kProbeSurvey, kProbeSkip, kProbeRedirect, kProbeStop, kProbeLog, kProbeParentText };
+enum {
+  kProbeTrace,
+  kProbeSurvey,
+  kProbeSkip,
+  kProbeRedirect,
+  kProbeStop,
+  kProbeLog,
+  kProbeParentText,
+  kProbeDataOnly,
+  kProbeResourcesOnly
+};
