@@ -85,6 +85,8 @@ bool Movie::IsDone() const {
 }
 
 void Movie::GoToBeginning() {
+  // A damaged one that had nothing to show would end at once, again and again.
+  if (!player_->frame && !player_->due.isValid() && !player_->audio) return;
   player_->media.stop();
   player_->media.play();
 }
