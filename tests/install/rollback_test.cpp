@@ -137,7 +137,7 @@ TEST(Rollback, StopIsConfirmedFirstAndLeadsBackToAScreenThatCanInstall) {
       .Find("go on")
       .ID(1)
       .Flag(ActionFlag::kReportFailure, false);
-  archive.GoTo(1).IfFailed(1);
+  archive.Script("sleep 0.2").GoTo(1).IfFailed(1);  // slowly, or it would be taken for an endless loop
   machine.Write(Bundle(archive).Wizard());
   UserDriver user(machine);
   user.Click("Install");
