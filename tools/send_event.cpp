@@ -48,8 +48,9 @@ OSErr Send(const Request& request) {
   for (;; Delay(1)) {
     const Result<AppleEvent> reply = AESendAndWait(request.event, ProcessSerialNumber(request.pid));
     if (reply) return reply->GetShort(keyErrorNumber).value_or(noErr);
-    if (reply.error() != procNotFound || getpgid(request.pid) < 0 || TickCount() > deadline)
+    if (reply.error() != procNotFound || getpgid(request.pid) < 0 || TickCount() > deadline) {
       return reply.error();
+    }
   }
 }
 

@@ -87,7 +87,7 @@ Result<ProcessSerialNumber> LaunchInstaller(const FSSpec& program, const LaunchO
 
 // ---- Waiting
 
-std::string DisplayName(const FSSpec& program) {
+std::string GetBNDLDisplayName(const FSSpec& program) {
   const Result<CFBundle> bundle = CFBundle::Create(program);
   const std::string name = bundle ? bundle->LocalizedInfoString("CFBundleName").value_or("") : "";
   return name.empty() ? program.name.str() : UTF8ToMacRoman(name);
@@ -145,7 +145,7 @@ OSErr OpenOtherInstallers(const FSSpec& program, const LaunchOptions& options) {
   if (!child || !options.launchFlags.Has(LaunchFlag::kWait)) return child.error();
 
   SetProgressReadWrite(msg::kStateInstalling);
-  SetProgressFileName(DisplayName(program));
+  SetProgressFileName(GetBNDLDisplayName(program));
   SetFrontProcess(*child);
   const OSErr result = WaitForChild(*child, options);
   if (options.Has(LaunchScreen::kProgressInParent)) SetFileProgress(kAllDonePercent);

@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr ResID kErrorDescriptionList = 1014;
-
 constexpr ResID kMessageDialog = 1014;
 constexpr ResID kQuestionDialog = 1015;
 enum AlertItem { kMessageItem = 3, kDetailItem = 5, kDescriptionItem = 6 };
@@ -31,26 +29,33 @@ constexpr OSErr kNetworkNotSetUpErr = -9119;
 constexpr OSErr kConnectionLostErr = -23012;
 constexpr OSErr kConnectionTimedOutErr = -23016;
 
-constexpr std::pair<OSErr, int> kErrorIndexes[] = {{dskFulErr, 1},
-                                                   {nsvErr, 2},
-                                                   {bdNamErr, 3},
-                                                   {eofErr, 4},
-                                                   {fnfErr, 5},
-                                                   {fLckdErr, 6},
-                                                   {wPrErr, 7},
-                                                   {vLckdErr, 7},
-                                                   {fBsyErr, 8},
-                                                   {opWrErr, 8},
-                                                   {afpFileBusy, 8},
-                                                   {dupFNErr, 9},
-                                                   {memFullErr, 10},
-                                                   {addResFailed, 11},
-                                                   {afpAccessDenied, 12},
-                                                   {afpNoServer, 13},
-                                                   {ioErr, 14},
-                                                   {kNetworkNotSetUpErr, 15},
-                                                   {kConnectionLostErr, 16},
-                                                   {kConnectionTimedOutErr, 17}};
+struct ErrorDescription {
+  OSErr error;
+  Message message;
+};
+
+constexpr ErrorDescription kErrorDescriptions[] = {
+    {dskFulErr, msg::kErrorDiskFull},
+    {nsvErr, msg::kErrorNoSuchDisk},
+    {bdNamErr, msg::kErrorBadName},
+    {eofErr, msg::kErrorEndOfFile},
+    {fnfErr, msg::kErrorNotFound},
+    {fLckdErr, msg::kErrorFileLocked},
+    {wPrErr, msg::kErrorDiskLocked},
+    {vLckdErr, msg::kErrorDiskLocked},
+    {fBsyErr, msg::kErrorBusy},
+    {opWrErr, msg::kErrorBusy},
+    {afpFileBusy, msg::kErrorBusy},
+    {dupFNErr, msg::kErrorDuplicateName},
+    {memFullErr, msg::kErrorNoMemory},
+    {addResFailed, msg::kErrorAddResource},
+    {afpAccessDenied, msg::kErrorAccessDenied},
+    {afpNoServer, msg::kErrorServerGone},
+    {ioErr, msg::kErrorInputOutput},
+    {kNetworkNotSetUpErr, msg::kErrorNetworkSetUp},
+    {kConnectionLostErr, msg::kErrorConnectionLost},
+    {kConnectionTimedOutErr, msg::kErrorTimedOut},
+};
 
 CFString StoredText(std::string_view text) {
   return MyCFStringCreateWithPascalString(text, TryFirst::kInstallerEncoding);
@@ -157,13 +162,13 @@ std::optional<int> OCFilter(DialogRef dialog, EventRecord& event) {
 }
 
 int GetErrorIndex(OSErr error) {
-  const auto* found = std::ranges::find(kErrorIndexes, error, &std::pair<OSErr, int>::first);
-  return found == std::end(kErrorIndexes) ? 0 : found->second;
+  const auto* found = std::ranges::find(kErrorDescriptions, error, &ErrorDescription::error);
+  return found == std::end(kErrorDescriptions) ? 0 : found->message.index;
 }
 
 Str255 GetErrorDescription(OSErr error) {
   const int16_t index = GetErrorIndex(error);
-  return index == 0 ? Str255() : GetMessage({kErrorDescriptionList, index});
+  return index == 0 ? Str255() : GetMessage({msg::kErrorDescriptionList, index});
 }
 
 CFTextParameters ToUnicodeParameters(const TextParameters& parameters) {

@@ -16,9 +16,10 @@ DialogRunner::DialogRunner(DialogRef dialog, DialogOptions options)
   parent_ = MyActiveNonFloatingWindow();
   if (parent_) {
     // Without a user, the answer comes when it is asked for, and not while the dialog only informs.
-    if (CanUserAnswer())
+    if (CanUserAnswer()) {
       InstallDialogHandler(
           dialog, [this](int item) { itemHit_ = item; }, options_.filter);
+    }
     ShowSheetWindow(dialog, parent_);
   } else {
     CenterWindow(dialog);

@@ -126,8 +126,9 @@ OSErr SetDirAttributes(const FSSpec& folder, const DirAttributes& attributes) {
   if (!old) return old.error();
   FInfo finderInfo = AsFInfo(attributes.finderInfo);
   const Point oldLocation = old->finderInfo.fdLocation;
-  if (Point(finderInfo.fdLocation) == kKeepLocation && oldLocation != Point{})
+  if (Point(finderInfo.fdLocation) == kKeepLocation && oldLocation != Point{}) {
     finderInfo.fdLocation = oldLocation;
+  }
   DXInfo extended = old->extendedInfo;
   if (attributes.scroll != 0) extended.frScroll = attributes.scroll;
   if (attributes.scriptWord != 0) extended.frScript = static_cast<uint8_t>(attributes.scriptWord);

@@ -113,6 +113,7 @@ constexpr Message kRunFailed{1009, 43};
 constexpr Message kRunStopped{1009, 44};
 constexpr Message kTargetNotFound{1009, 45};
 constexpr Message kDiskGone{1009, 50};
+constexpr Message kNoDisplay{1009, 55};
 
 // States of the progress screen, at most 31 bytes each
 constexpr Message kStateSearching{1010, 5};
@@ -153,6 +154,7 @@ constexpr Message kLogFileUpdated{1013, 19};
 constexpr Message kLogUpdateFailed{1013, 25};
 
 // Descriptions of error codes
+constexpr ResID kErrorDescriptionList = 1014;
 constexpr Message kErrorDiskFull{1014, 1};
 constexpr Message kErrorNoSuchDisk{1014, 2};
 constexpr Message kErrorBadName{1014, 3};

@@ -3,7 +3,7 @@
 
 #include "platform/files/catalog.h"
 
-// ".QARN Temp Items", once `GetTemporaryFolder` has had to fall back on it. It is deleted at quit.
+// ".QARN Temp Items", once `GetTemporaryFolder` has had to fall back on it. It is deleted at quit, if empty.
 extern std::optional<FSSpec> gTemporaryFolderSpec;
 
 // "Disk:Folder:" and the leaf, in short names. It starts at the last folder that could be read.

@@ -37,13 +37,14 @@ void InitManagers() {
   FlushEvents(kAllButHighLevelMask);
 }
 
-void DoMachineRestart() {
+OSErr SendAppleEventToSystemProcess(OSType eventID) {
   for (const ProcessInfoRec& process : GetProcessList()) {
-    if (!IsOSXLoginWindowProcess(process)) continue;
-    AESend({kCoreEventClass, kAERestart}, process.processNumber);
-    return;
+    if (IsOSXLoginWindowProcess(process)) return AESend({kCoreEventClass, eventID}, process.processNumber);
   }
+  return procNotFound;
 }
+
+void DoMachineRestart() { SendAppleEventToSystemProcess(kAERestart); }
 
 OSErr MoveInstaller2Trash() {
   const Result<FSSpec> bundle = GetBundleFSSpec();

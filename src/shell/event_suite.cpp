@@ -32,6 +32,7 @@ ProcessSerialNumber gCallerPSN = kNoProcess;
 bool gUSBInstaller = false;
 bool gIsSubInstaller = false;
 bool gAScriptInstall = false;
+bool gScriptHasSpoken = false;
 bool gWasPassedInstallLoc = false;
 bool gReceivedAbortEvent = false;
 bool gUserQuit = false;
@@ -150,8 +151,9 @@ OSErr ISDoInstall(const AppleEvent& event) {
   const bool isFromParent = event.eventID == kAutoInstallEvent;
   const Result<std::string> options = event.GetText(keyDirectObject);
   const size_t length = options ? options->size() : 0;
-  if (length > Str255::capacity() || (isFromParent && length < sizeof(LaunchOptions)))
+  if (length > Str255::capacity() || (isFromParent && length < sizeof(LaunchOptions))) {
     return errAEEventNotHandled;
+  }
 
   gInstallerStatus = noErr;
   if (options) {
@@ -219,6 +221,11 @@ constexpr SuiteEvent kSuiteEvents[] = {
     {kInstallerSuite, kProgressEvent, ISProgressHandler, DuringRun::kAccept},
 };
 
+bool PassesBetweenInstallers(OSType eventID) {
+  return eventID == kAutoInstallEvent || eventID == kAbortEvent || eventID == kFinishedEvent ||
+         eventID == kProgressEvent;
+}
+
 void DoInsertionHandler(VRefNum volume) {
   gNewVol = volume;
   gNeedGatherVolumes = true;
@@ -229,6 +236,7 @@ void DoUnmountHandler() { gNeedGatherVolumes = true; }
 void InstallHandlers() {
   for (const SuiteEvent& entry : kSuiteEvents) {
     AEInstallEventHandler(entry.eventClass, entry.eventID, [&entry](const AppleEvent& event, AppleEvent&) {
+      if (!PassesBetweenInstallers(entry.eventID)) gScriptHasSpoken = true;
       return entry.duringRun == DuringRun::kRefuse && InstallIsRunning() ? fBsyErr : entry.handler(event);
     });
   }

@@ -24,6 +24,7 @@ extern ProcessSerialNumber gCallerPSN;  // the parent, which is sent the progres
 extern bool gUSBInstaller;              // the parent wants them, or the installer is unattended
 extern bool gIsSubInstaller;            // a parent's install event was waiting at start-up
 extern bool gAScriptInstall;            // a script or a parent drives this install
+extern bool gScriptHasSpoken;           // it has sent an event other than those between parent and child
 extern bool gWasPassedInstallLoc;       // the parent chose the destination
 
 extern bool gReceivedAbortEvent;  // the run is to stop without a question

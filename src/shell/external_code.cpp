@@ -41,7 +41,7 @@ constexpr std::string_view kScriptVariable = "ShellVar";
 constexpr Ticks kActivationTicks = 10;
 
 // Null where the plug-in is missing or broken.
-std::map<CodeMessage, const QnPlugIn*> gSpecialPlugIns;
+std::map<CodeMessage, const QnPlugIn*> gSpecialCodesTypes;
 std::map<int, const QnPlugIn*> gArchivePlugIns;  // by the index in `gCodes`, from their first call on
 
 bool StopRequested() { return gPBExtern.flags.Has(ExternFlag::kStop); }
@@ -176,10 +176,10 @@ void ChooseDestination(FolderID destination) {
 }  // namespace
 
 void InitSpecialXCodes() {
-  gSpecialPlugIns = {{CodeMessage::kChooseLanguage, MyLoadPlugIn("DynamicXCod.bundle")},
-                     {CodeMessage::kPackagesChanged, MyLoadPlugIn("PackChangedXcod.bundle")},
-                     {CodeMessage::kStartupDone, MyLoadPlugIn("PostInit.bundle")}};
-  gHasPackageXCod = gSpecialPlugIns[CodeMessage::kPackagesChanged] != nullptr;
+  gSpecialCodesTypes = {{CodeMessage::kChooseLanguage, MyLoadPlugIn("DynamicXCod.bundle")},
+                        {CodeMessage::kPackagesChanged, MyLoadPlugIn("PackChangedXcod.bundle")},
+                        {CodeMessage::kStartupDone, MyLoadPlugIn("PostInit.bundle")}};
+  gHasPackageXCod = gSpecialCodesTypes[CodeMessage::kPackagesChanged] != nullptr;
 }
 
 OSErr CheckCodeResource(FileItemRec& item, FolderID& destination, CodeMask mask, CodeMessage message) {
@@ -198,7 +198,7 @@ OSErr CheckCodeResource(CodeMessage message) {
   FillParameters(ChosenDestination(), message);
   if (message == CodeMessage::kChooseLanguage) gPBExtern.itemHit = gLanguageCode;
   if (message == CodeMessage::kPackagesChanged) gPBExtern.itemHit = 0;
-  if (const QnPlugIn* plugIn = gSpecialPlugIns[message]) {
+  if (const QnPlugIn* plugIn = gSpecialCodesTypes[message]) {
     gPBExtern.codeValue = 0;
     CallPlugIn(*plugIn);
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "archive/selection_size.h"
+#include "common/alerts.h"
 #include "common/results.h"
 #include "platform/core/clock.h"
 #include "platform/system/signals.h"
@@ -32,6 +33,11 @@ bool gShowEasyDialog = false;
 
 namespace {
 
+// With no display, how long after the loop's start a script has to send its first event.
+constexpr Ticks kScriptWaitTicks = 30 * kTicksPerSecond;
+
+Ticks gLoopStart = 0;
+
 bool IsScreen(WindowRef window) {
   return std::find(gScreenArray.begin(), gScreenArray.end(), window) != gScreenArray.end();
 }
@@ -58,8 +64,9 @@ void HandleItemHit(const DialogHit& hit) {
 OSErr IdleEasyScreen() {
   const FolderID destination = ChosenDestination();
   gPBExtern.itemHit = 0;
-  if (OSErr err = CheckCodeResource(gInstallType.installButtonCodeMask, CodeMessage::kInstallButton))
+  if (OSErr err = CheckCodeResource(gInstallType.installButtonCodeMask, CodeMessage::kInstallButton)) {
     return err;
+  }
   if (ChosenDestination() != destination) ChangedDestination(EasyRedraw::kYes);
   return noErr;
 }
@@ -89,10 +96,29 @@ void ShowFirstScreen() {
   GatherVolumes(GatherPass::kAgain);
 }
 
+// A screen waits for a user or a script. A script that has spoken is trusted to send the quit event too.
+void QuitIfNobodyWillAnswer() {
+  if (gDoneFlag || gAutoStartInstall || gScriptHasSpoken || CanUserAnswer()) return;
+  if (gFinishedDialog && GetCurrentScreen() == gFinishedDialog) {
+    gDoneFlag = true;
+    return;
+  }
+  // A parent installer has said all that it will.
+  if (!gAScriptInstall && TickCount() - gLoopStart < kScriptWaitTicks) return;
+  GenericTellUser(msg::kNoDisplay);
+  if (gInstallerStatus == noErr) gInstallerStatus = kUserStopped;
+  gDoneFlag = true;
+}
+
 void DispatchEvent(LoopMode mode) {
   switch (gEvent.what) {
     case nullEvent:
-      if (gShowEasyDialog && mode == LoopMode::kUntilDone) ShowFirstScreen();
+      if (mode != LoopMode::kUntilDone) break;
+      if (gShowEasyDialog) {
+        ShowFirstScreen();
+      } else {
+        QuitIfNobodyWillAnswer();
+      }
       break;
     case mouseDown: DoMouseDown(gEvent); break;
     case keyDown: DoKeyDown(gEvent); break;
@@ -140,6 +166,7 @@ void MainLoop(LoopMode mode) {
   if (mode == LoopMode::kOneEvent) return HandleOneEvent(mode);
 
   gDoneFlag = false;
+  gLoopStart = TickCount();
   while (!gDoneFlag) {
     if (gAutoStartInstall) {
       AutoStartInstall();

@@ -14,11 +14,13 @@ constexpr ResID kFileMenuID = 1002;  // only without the Aqua layout, which has 
 constexpr ResID kEditMenuID = 1003;
 
 constexpr int kAboutItem = 1;
-constexpr int kRegisterItem = 2;  // of the first menu, when it has the command
+constexpr int kRegisterItem = 2;       // of the first menu, when it has the command
+constexpr int kRegisterItemCount = 2;  // the command and a separator
 
 MenuRef gAppleMenu = nullptr;
 MenuRef gFileMenu = nullptr;
 bool gHasRegisterItem = false;
+int gAddedERegMenu = 0;  // how many items the command has put above Quit in the File menu
 
 }  // namespace
 
@@ -40,11 +42,13 @@ void AddRegistrationMenuItem() {
   InsertMenuItem(menu, GetMessage(msg::kRegisterCommand), itemsAbove);
   InsertMenuSeparator(menu, itemsAbove + 1);
   gHasRegisterItem = true;
+  if (menu == gFileMenu) gAddedERegMenu = kRegisterItemCount;
 }
 
 void ShowRegistrationForm() {
-  if (const ResID form = GetFormLayout(gInstallType.formLayoutID).value_or(0))
+  if (const ResID form = GetFormLayout(gInstallType.formLayoutID).value_or(0)) {
     DisplayInstallerRegistration(form);
+  }
 }
 
 void DoCommand(MenuChoice choice) {
@@ -54,9 +58,7 @@ void DoCommand(MenuChoice choice) {
     if (choice.item == kAboutItem) AboutInstaller();
     if (choice.item == kRegisterItem && gHasMenuMgrAquaLayout && gHasRegisterItem) ShowRegistrationForm();
   } else if (choice.menuID == kFileMenuID) {
-    // Quit stands below the registration command and its separator.
-    const int quitItem = gHasRegisterItem ? 3 : 1;
-    if (choice.item == quitItem) {
+    if (choice.item == gAddedERegMenu + 1) {
       gDoneFlag = true;
     } else {
       ShowRegistrationForm();

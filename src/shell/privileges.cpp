@@ -57,8 +57,9 @@ FSSpec LaunchMarkerIn(FolderID folder) {
 }
 
 void CreateLaunchMarker() {
-  if (const Result<FolderID> folder = GetQuennelbrySpec())
+  if (const Result<FolderID> folder = GetQuennelbrySpec()) {
     CreateFile(LaunchMarkerIn(*folder), kPlainTextInfo);
+  }
 }
 
 // The first copy ran as the console user, so that is whose folders and rights count.
@@ -72,50 +73,74 @@ bool TakeLaunchMarker() {
   return false;
 }
 
-// Apple events stay in the queue: they have no handlers yet.
-void ServeWindows() {
+// Apple events stay in the queue unless they are asked for: the installer's own handlers are not there yet.
+void ServeEvents(EventMask mask = kAllButHighLevelMask) {
   EventRecord event;
-  if (WaitNextEvent(kAllButHighLevelMask, event, kPollTicks) && event.what == updateEvt) DialogSelect(event);
+  if (!WaitNextEvent(mask, event, kPollTicks)) return;
+  if (event.what == updateEvt) DialogSelect(event);
+  if (event.what == kHighLevelEvent) AEProcessAppleEvent(event);
 }
 
 bool IsRunning(ProcessSerialNumber process) { return static_cast<bool>(GetProcessInformation(process)); }
 
 void LingerUntil(Ticks deadline, ProcessSerialNumber copy) {
-  while (TickCount() < deadline && IsRunning(copy) && !TerminationRequested()) ServeWindows();
+  while (TickCount() < deadline && IsRunning(copy) && !TerminationRequested()) ServeEvents();
 }
 
-Result<ProcessSerialNumber> StartPrivilegedCopy() {
-  const Result<FSSpec> executable = GetExecutableSpec();
+struct Relaunch {
+  ProcessSerialNumber copy;
+  ProcessSerialNumber parent;  // the installer whose install event has been passed on to it, if any
+};
+
+Result<Relaunch> StartPrivilegedCopy() {
+  const Result<FSSpec> executable = GetBundleExecutableFSSpec();
   if (!executable) return executable.failure();
   const Ticks noticeEnd = TickCount() + kRelaunchNoticeTicks;
   const DialogRunner notice(gInstallType.IsUnattended() ? nullptr : SetupDialog(kRelaunchDialogID));
   const Result<ProcessSerialNumber> copy = AuthorizationExecuteWithPrivileges(*executable, [] {
     if (TerminationRequested()) MyExitToShell(kUserStopped);
-    ServeWindows();
+    ServeEvents();
   });
-  if (!copy) return copy;
+  if (!copy) return copy.failure();
 
   // The copy is held back until this process next looks at its events.
   CreateLaunchMarker();
+  const ProcessSerialNumber parent = AEForwardWaitingEvent(kInstallerSuite, kAutoInstallEvent, *copy);
   LingerUntil(noticeEnd, *copy);
-  return copy;
+  return Relaunch{*copy, parent};
 }
 
-// Whoever started an unattended installer watches this process, so it must end as the copy does.
-OSErr AwaitPrivilegedCopy(ProcessSerialNumber copy) {
-  while (IsRunning(copy) && !TerminationRequested()) ServeWindows();
+void RelayEvents(const Relaunch& relaunch) {
+  AEInstallEventHandler(kInstallerSuite, kAbortEvent,
+                        [=](const AppleEvent& event, AppleEvent&) { return AESend(event, relaunch.copy); });
+  for (const OSType report : {kProgressEvent, kFinishedEvent}) {
+    AEInstallEventHandler(kInstallerSuite, report, [=](const AppleEvent& event, AppleEvent&) {
+      return event.sender == relaunch.copy ? AESend(event, relaunch.parent) : errAEEventNotHandled;
+    });
+  }
+}
+
+// A parent, or whoever started an unattended installer, watches this process. So it speaks for the copy, and
+// ends as the copy does.
+OSErr StandInForCopy(const Relaunch& relaunch) {
+  const ProcessSerialNumber copy = relaunch.copy;
+  RelayEvents(relaunch);
+  while (IsRunning(copy) && !TerminationRequested()) ServeEvents(everyEvent);
   if (IsRunning(copy)) SendProgressAEvent(copy, kAbortEvent, 0);
-  while (IsRunning(copy)) ServeWindows();
+  while (IsRunning(copy)) ServeEvents(everyEvent);
+  // The copy may have ended right behind its report.
+  while (AEProcessWaitingEvent(kInstallerSuite, kFinishedEvent)) continue;
   return ProcessSucceeded(copy) ? noErr : kPrivilegedCopyFailed;
 }
 
-[[noreturn]] void HandOverTo(ProcessSerialNumber copy) {
+[[noreturn]] void HandOver(const Relaunch& relaunch) {
+  const bool isWatched = gInstallType.IsUnattended() || relaunch.parent != kNoProcess;
   CloseInstallerFiles();
   gInstallerWasOnCD = false;  // the bundle is now the copy's to throw away
-  SetFrontProcess(copy);
-  LingerUntil(TickCount() + kHandOverTicks, copy);
+  SetFrontProcess(relaunch.copy);
+  if (!isWatched) LingerUntil(TickCount() + kHandOverTicks, relaunch.copy);
   AuthorizationDestroyRights();
-  MyExitToShellSilently(gInstallType.IsUnattended() ? AwaitPrivilegedCopy(copy) : noErr);
+  MyExitToShellSilently(isWatched ? StandInForCopy(relaunch) : noErr);
 }
 
 }  // namespace
@@ -135,16 +160,16 @@ OSErr DoAuthorization() {
     return noErr;
   }
 
-  const Result<ProcessSerialNumber> copy = StartPrivilegedCopy();
-  if (!copy) return copy.error();
-  HandOverTo(*copy);
+  const Result<Relaunch> relaunch = StartPrivilegedCopy();
+  if (!relaunch) return relaunch.error();
+  HandOver(*relaunch);
 }
 
 void KillRights() { AuthorizationDestroyRights(); }
 
 bool IsOwnCopy(ProcessSerialNumber process) {
   const Result<ProcessInfoRec> info = GetProcessInformation(process);
-  const Result<FSSpec> executable = GetExecutableSpec();
+  const Result<FSSpec> executable = GetBundleExecutableFSSpec();
   return info && executable && info->processAppSpec == *executable;
 }
 

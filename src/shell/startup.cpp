@@ -59,7 +59,7 @@ CFString InstallerName(const FSSpec& executable) {
 }
 
 FSSpec LocateInstaller() {
-  const Result<FSSpec> executable = GetExecutableSpec();
+  const Result<FSSpec> executable = GetBundleExecutableFSSpec();
   if (!executable) FailStartup(msg::kCannotStart, executable.error());
   gArcName = InstallerName(*executable);
   gVolume = gOrigVRefNum = executable->vRefNum;

@@ -70,8 +70,9 @@ void CheckForNonFinderLaunch() {
 bool CheckMachineArchitecture(std::string_view processor) {
   const std::string machine = GetMachineName();
   if (machine.starts_with("ppc")) return processor == "powerpc";
-  if (machine.starts_with("x86") || (machine.starts_with('i') && machine.ends_with("86")))
+  if (machine.starts_with("x86") || (machine.starts_with('i') && machine.ends_with("86"))) {
     return processor == "i386";
+  }
   return false;
 }
 

@@ -80,6 +80,29 @@ TEST_F(Privileges, TheFirstCopyEndsAsTheSecondDoes) {
   EXPECT_THAT(machine_.List("System"), ElementsAre());
 }
 
+TEST_F(Privileges, AChildThatNeedsThemStillObeysItsParentAndReportsToIt) {
+  machine_.AddCommand("pkexec", kGrant);
+  Privileged(Archive().File("System/Tool").FailingStop()).Wizard().WriteTo(machine_.Path("Child.app"));
+  EXPECT_EQ(StartAsNobody(Parent()).Wait().status, 1);
+  EXPECT_FALSE(machine_.Exists("System/Tool") || machine_.Exists("Before"));
+
+  Privileged(Archive().File("System/Tool")).Wizard().WriteTo(machine_.Path("Child.app"));
+  const RunResult run = StartAsNobody(Parent()).Wait();
+  ASSERT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(OwnerOf("System/Tool"), 0);
+  EXPECT_TRUE(Eventually([&] { return !machine_.Exists(".quennelbry-events-65534"); }));
+}
+
+TEST_F(Privileges, AChildThatHasThemIsStoppedWithItsParent) {
+  machine_.AddCommand("pkexec", kGrant);
+  Privileged(AddEndlessLoop(Archive().File("System/Tool"))).Wizard().WriteTo(machine_.Path("Child.app"));
+  RunningInstaller parent = StartAsNobody(Parent());
+  ASSERT_TRUE(Eventually([&] { return machine_.Exists("running"); }));
+  kill(parent.pid(), SIGTERM);
+  EXPECT_EQ(parent.Wait().status, 1);
+  EXPECT_FALSE(machine_.Exists("System/Tool"));
+}
+
 TEST_F(Privileges, ThatAreRefusedEndTheInstallerWhateverMarkerLiesAbout) {
   machine_.AddCommand("pkexec", "exit 126");
   machine_.Put(kMakerFolder + "/Setup.xtm", "");

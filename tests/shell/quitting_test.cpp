@@ -1,9 +1,12 @@
+#include "platform/system/host_event_queue.h"
 #include "support.h"
 #include "support/user_driver.h"
 
 using testing::ElementsAre;
 
 namespace {
+
+constexpr int kFastClock = 200;
 
 class Quitting : public testing::Test {
  protected:
@@ -64,4 +67,34 @@ TEST_F(Quitting, DuringARunAsksFirstAndRollsBack) {
   user.Click("Stop");
   EXPECT_EQ(user.Finish(), 0);
   EXPECT_FALSE(machine_.Exists("Tool"));
+}
+
+TEST_F(Quitting, WithNoDisplayAScreenDoesNotWaitForEver) {
+  const Bundle tool(Archive().File("Tool"));
+  const struct {
+    const char* name;
+    Bundle bundle;
+    int status;
+    bool installs;
+  } kCases[] = {{"wizard", Bundle(tool).Wizard(), 0, false},
+                {"unattended, with a licence", WithLicense(tool), 1, false},
+                {"only the finished screen", Bundle(tool).Wizard().Set(ScreenFlag::kNoEasyCustom), 0, true}};
+  for (const auto& test : kCases) {
+    const RunResult run = machine_.Install(test.bundle, {.clockRate = kFastClock});
+    EXPECT_EQ(run.status, test.status) << test.name;
+    EXPECT_EQ(machine_.Exists("Tool"), test.installs) << test.name;
+    EXPECT_EQ(run.errors.find("no display") == std::string::npos, test.installs) << test.name << run.errors;
+  }
+}
+
+TEST_F(Quitting, IsLeftToAScriptThatHasSpoken) {
+  machine_.Write(Bundle(Archive().File("Tool")).Wizard());
+  const auto speak = [] { host::QueueEvent({{kCoreEventClass, kAEOpenApplication}}, nullptr); };
+  RunningInstaller installer =
+      machine_.Start(TestMachine::kBundle, {.clockRate = kFastClock, .prepare = speak});
+  ASSERT_EQ(SendEvent(installer.pid(), "aevt oapp"), 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(std::chrono::minutes(2)) / kFastClock);
+  EXPECT_EQ(SendEvent(installer.pid(), "Qnbr Qnin"), 0);
+  EXPECT_EQ(SendEvent(installer.pid(), "aevt quit"), 0);
+  EXPECT_EQ(installer.Wait().errors, "");
 }

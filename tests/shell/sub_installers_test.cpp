@@ -11,26 +11,6 @@ using testing::ElementsAre;
 
 namespace {
 
-// For a child that shows nothing, starts by itself and reports.
-LaunchOptions Silent() {
-  LaunchOptions options = {.screenFlags = {}};
-  for (const auto flag : {LaunchFlag::kIsInstaller, LaunchFlag::kWait, LaunchFlag::kReport}) {
-    options.launchFlags.Set(flag);
-  }
-  options.screenFlags.Set(LaunchScreen::kProgressInParent);
-  options.flowFlags.Set(LaunchFlow::kNoEasyCustom);
-  options.flowFlags.Set(LaunchFlow::kNoFinished);
-  return options;
-}
-
-Archive Parent(const LaunchOptions& options = Silent()) {
-  return Archive()
-      .File("Before")
-      .SubLaunch("Child.app", BytesOf(options))
-      .Target(TargetKind::kFolder)
-      .File("After");
-}
-
 void WriteChild(TestMachine& machine, Bundle child) { child.Wizard().WriteTo(machine.Path("Child.app")); }
 
 }  // namespace
@@ -125,8 +105,7 @@ TEST(SubInstallers, TheParentShowsTheChildsNameAndProgressAndCanStopIt) {
 
 TEST(SubInstallers, AChildMayInsistOnItsLicence) {
   TestMachine machine;
-  Bundle child(Archive().File("Tool"));
-  child.File("Resources/Docs/License.txt", "Terms").Resource("TEXT"_os, 600, "\4Docs");
+  Bundle child = WithLicense(Archive().File("Tool"));
   child.File("Resources/Docs/ReadMe.txt", "Notes").Resource("TEXT"_os, 500, "\4Docs");
   child.Wizard().Set(OptionBit::kKeepLicenseUnderParent);
   machine.Write(child);
@@ -142,4 +121,15 @@ TEST(SubInstallers, AChildMayInsistOnItsLicence) {
   user.Settle();
   EXPECT_THAT(gScreenArray, ElementsAre(gLicenseDialog, gProgressDialog));
   EXPECT_FALSE(machine.Exists("Tool"));
+}
+
+TEST(SubInstallers, AChildWithAScreenAndNoDisplayFailsTheParent) {
+  TestMachine machine;
+  WriteChild(machine, WithLicense(Archive().File("Tool")));
+  LaunchOptions options = Silent();
+  options.screenFlags.Set(LaunchScreen::kLicense);
+  const RunResult run = machine.Install(Parent(options));
+  EXPECT_EQ(run.status, 1);
+  EXPECT_THAT(run.errors, testing::HasSubstr("no display"));
+  EXPECT_FALSE(machine.Exists("Tool") || machine.Exists("Before"));
 }

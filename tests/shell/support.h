@@ -8,6 +8,7 @@
 
 #include <thread>
 
+#include "actions/launch_options.h"
 #include "platform/system/host_event_socket.h"
 #include "plugin/probe.h"
 #include "support/folders.h"
@@ -18,6 +19,31 @@ inline Bundle& AddProbe(Bundle& bundle, const std::string& name = "Probe.bundle"
 }
 
 inline Bundle WithProbe(Bundle bundle) { return AddProbe(bundle); }
+
+inline Bundle WithLicense(Bundle bundle) {
+  return bundle.File("Resources/Docs/License.txt", "Terms").Resource("TEXT"_os, 600, "\4Docs");
+}
+
+// For a child that shows nothing, starts by itself and reports.
+inline LaunchOptions Silent() {
+  LaunchOptions options = {.screenFlags = {}};
+  for (const auto flag : {LaunchFlag::kIsInstaller, LaunchFlag::kWait, LaunchFlag::kReport}) {
+    options.launchFlags.Set(flag);
+  }
+  options.screenFlags.Set(LaunchScreen::kProgressInParent);
+  options.flowFlags.Set(LaunchFlow::kNoEasyCustom);
+  options.flowFlags.Set(LaunchFlow::kNoFinished);
+  return options;
+}
+
+// Launches "Child.app" between two files.
+inline Archive Parent(const LaunchOptions& options = Silent()) {
+  return Archive()
+      .File("Before")
+      .SubLaunch("Child.app", BytesOf(options))
+      .Target(TargetKind::kFolder)
+      .File("After");
+}
 
 // False when it has not come true within a minute.
 inline bool Eventually(const std::function<bool()>& condition) {

@@ -19,6 +19,11 @@ std::string RealPath(const char* path) {
 
 }  // namespace
 
+std::string_view Variable(const char* name) {
+  const char* value = getenv(name);
+  return value ? value : "";
+}
+
 const std::string& Root() {
   static std::string setting;
   static std::string root;

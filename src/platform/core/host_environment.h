@@ -3,8 +3,12 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace host {
+
+// Of the environment; empty when it is not set.
+std::string_view Variable(const char* name);
 
 // The folder that QUENNELBRY_ROOT confines the layer to, without links or a final "/". Empty when it is not
 // set, so that `Root() + "/usr/bin"` is right either way.

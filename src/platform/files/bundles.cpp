@@ -194,14 +194,14 @@ Result<CFBundle> CFBundleGetMainBundle() {
   return folder ? CFBundle::Create(*folder) : folder.failure();
 }
 
-Result<FSSpec> GetExecutableSpec() { return FSPathMakeSpec(host::ExecutablePath()); }
+Result<FSSpec> GetBundleExecutableFSSpec() { return FSPathMakeSpec(host::ExecutablePath()); }
 
 Result<RefNum> OpenApplicationResources() {
   if (const Result<CFBundle> bundle = CFBundleGetMainBundle()) {
     const Result<FSSpec> file = bundle->FindResource(kResourceFileName);
     return file ? FSOpenResourceFile(*file) : file.failure();
   }
-  const Result<FSSpec> executable = GetExecutableSpec();
+  const Result<FSSpec> executable = GetBundleExecutableFSSpec();
   if (!executable) return executable.failure();
   const Result<RefNum> ownFork = FSpOpenResFile(*executable);
   return ownFork.error() != eofErr ? ownFork

@@ -46,7 +46,7 @@ class CFBundle {
 // The bundle in whose Contents/MacOS the running executable lies; fnfErr when it lies in none.
 Result<CFBundle> CFBundleGetMainBundle();
 
-Result<FSSpec> GetExecutableSpec();
+Result<FSSpec> GetBundleExecutableFSSpec();
 
 // Opens the running program's resource file and makes it current: Installer.rsrc in the bundle's Resources,
 // or, without a bundle, the executable's resource fork or the Installer.rsrc beside it.

@@ -77,3 +77,7 @@ OSErr AEProcessAppleEvent(const EventRecord& event);
 
 // Handles the oldest waiting event of that kind, ahead of any other. False when none is waiting.
 bool AEProcessWaitingEvent(OSType eventClass, OSType eventID);
+
+// Sends such an event on instead, and gives the process that it came from; kNoProcess when none was passed
+// on. This is no look at the events, so it is still in time for a process that has just been launched.
+ProcessSerialNumber AEForwardWaitingEvent(OSType eventClass, OSType eventID, ProcessSerialNumber target);

@@ -1,7 +1,6 @@
 #include "platform/system/host_desktop_processes.h"
 
-#include <cstdlib>
-
+#include "platform/core/host_environment.h"
 #include "platform/files/aliases.h"
 #include "platform/files/names.h"
 #include "platform/system/host_commands.h"
@@ -15,12 +14,10 @@ constexpr ProcessSerialNumber kFinder{-2};
 
 constexpr std::string_view kOpenCommand = "xdg-open";
 
-bool IsSet(const char* variable) {
-  const char* value = getenv(variable);
-  return value && *value;
+bool HasFinder() {
+  const bool hasDesktop = !Variable("DISPLAY").empty() || !Variable("WAYLAND_DISPLAY").empty();
+  return hasDesktop && FindCommand(kOpenCommand);
 }
-
-bool HasFinder() { return (IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY")) && FindCommand(kOpenCommand); }
 
 OSErr Restart() {
   const Result<int> status = RunCommand("systemctl", {"reboot"});

@@ -121,3 +121,12 @@ bool AEProcessWaitingEvent(OSType eventClass, OSType eventID) {
   AEProcessAppleEvent(event);
   return true;
 }
+
+ProcessSerialNumber AEForwardWaitingEvent(OSType eventClass, OSType eventID, ProcessSerialNumber target) {
+  EventRecord announcement;
+  if (!host::TakeHighLevelEvent(eventClass, eventID, announcement)) return kNoProcess;
+  const auto waiting = host::gWaiting.extract(announcement.token);
+  if (!waiting) return kNoProcess;
+  const AppleEvent& event = waiting.mapped().packet.event;
+  return AESend(event, target) == noErr ? event.sender : kNoProcess;
+}

@@ -102,8 +102,9 @@ std::optional<Packet> Connection::Receive(int timeoutMilliseconds) {
   if (size < 0 && errno == ECONNRESET) size = read();
 
   std::optional<Packet> packet;
-  if (size > 0 && static_cast<size_t>(size) <= bytes.size())
+  if (size > 0 && static_cast<size_t>(size) <= bytes.size()) {
     packet = DecodePacket(ByteSpan(bytes).first(size));
+  }
   if (!packet) {
     Close();
     return std::nullopt;

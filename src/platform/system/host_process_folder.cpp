@@ -37,8 +37,9 @@ std::string SocketName(pid_t process) { return std::to_string(process) + ".socke
 Descriptor OpenFolderOf(uid_t user) {
   Descriptor folder(open(FolderOf(user).c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
   struct stat status = {};
-  if (fstat(folder.get(), &status) != 0 || status.st_uid != user || (status.st_mode & (S_IWGRP | S_IWOTH)))
+  if (fstat(folder.get(), &status) != 0 || status.st_uid != user || (status.st_mode & (S_IWGRP | S_IWOTH))) {
     return {};
+  }
   return folder;
 }
 
@@ -164,8 +165,9 @@ std::shared_ptr<Connection> ConnectTo(pid_t process) {
 
   ucred peer = {};
   socklen_t size = sizeof peer;
-  if (getsockopt(socket.get(), SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 || peer.pid != process)
+  if (getsockopt(socket.get(), SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 || peer.pid != process) {
     return nullptr;
+  }
   return std::make_shared<Connection>(std::move(socket), ProcessSerialNumber(process));
 }
 

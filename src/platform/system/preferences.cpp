@@ -1,8 +1,8 @@
 #include "platform/system/preferences.h"
 
 #include <charconv>
-#include <cstdlib>
 
+#include "platform/core/host_environment.h"
 #include "platform/core/text_encoding.h"
 #include "platform/files/folders.h"
 #include "platform/files/forks.h"
@@ -13,7 +13,7 @@ namespace {
 // The first of these variables that is not empty.
 std::string_view FirstSet(std::initializer_list<const char*> names) {
   for (const char* name : names) {
-    if (const char* value = std::getenv(name); value && *value) return value;
+    if (const std::string_view value = host::Variable(name); !value.empty()) return value;
   }
   return {};
 }
@@ -69,7 +69,7 @@ std::vector<std::string> CopyAppleLanguages() {
 
 HTTPProxySettings CopyHTTPProxySettings() {
   // scheme://user:password@host:port/
-  std::string_view rest = FirstSet({"http_proxy"});
+  std::string_view rest = host::Variable("http_proxy");
   std::string_view scheme;
   if (const size_t end = rest.find("://"); end != std::string_view::npos) scheme = rest.substr(0, end + 3);
   rest.remove_prefix(scheme.size());

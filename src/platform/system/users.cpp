@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstring>
 #include <map>
 
 #include "platform/core/host_environment.h"
@@ -73,9 +72,9 @@ std::optional<uint32_t> GroupNamed(const char* name) {
 }
 
 std::optional<uint32_t> UserInVariable(const char* name) {
-  const char* text = getenv(name);
+  const std::string_view text = host::Variable(name);
   uint32_t userID = kRoot;
-  if (text) std::from_chars(text, text + strlen(text), userID);
+  std::from_chars(text.begin(), text.end(), userID);
   return userID != kRoot ? std::optional(userID) : std::nullopt;
 }
 

@@ -1,5 +1,7 @@
 #include "platform/ui/host_qt.h"
 
+#include <unistd.h>
+
 #include <QApplication>
 #include <QDialog>
 #include <QSettings>
@@ -7,6 +9,8 @@
 #include <array>
 #include <cstdlib>
 
+#include "platform/core/host_environment.h"
+#include "platform/core/scope_exit.h"
 #include "platform/system/signals.h"
 #include "platform/system/standard_error.h"
 #include "platform/ui/host_events.h"
@@ -25,11 +29,6 @@ std::function<void(Activity)> gViewer;
 // Never destroyed: the engine's globals may hold widgets until the process ends.
 QApplication* gApplication = nullptr;
 bool gStartedOnDisplay = false;
-
-std::string_view Variable(const char* name) {
-  const char* value = std::getenv(name);
-  return value ? value : "";
-}
 
 bool IsScreenless(std::string_view platform) {
   return platform.starts_with("offscreen") || platform.starts_with("minimal");
@@ -52,6 +51,20 @@ void FilterQtMessage(QtMsgType type, const QMessageLogContext& context, const QS
   if (type == QtFatalMsg || (type == QtWarningMsg && isOfPlatform)) WriteStandardError(message.toStdString());
 }
 
+// Qt looks into the runtime folder as it starts, and where there is none it would leave one behind in /tmp.
+QApplication* NewApplication(int& count, char** arguments) {
+  constexpr const char* kVariable = "XDG_RUNTIME_DIR";
+  std::string folder = ScratchFolder() + "/.quennelbry-runtime-XXXXXX";
+  const bool isLent = Variable(kVariable).empty() && mkdtemp(folder.data());
+  if (isLent) setenv(kVariable, folder.c_str(), 1);
+  const ScopeExit takeBack([&] {
+    if (!isLent) return;
+    unsetenv(kVariable);
+    rmdir(folder.c_str());
+  });
+  return new QApplication(count, arguments);
+}
+
 }  // namespace
 
 bool HasDisplay() { return gApplication ? gStartedOnDisplay : !IsScreenless(Platforms()); }
@@ -71,7 +84,7 @@ void StartQt() {
   QCoreApplication::setAttribute(Qt::AA_DisableShaderDiskCache);
   QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, "/dev/null");
   QGuiApplication::setDesktopSettingsAware(false);
-  gApplication = new QApplication(count, pointers.data());
+  gApplication = NewApplication(count, pointers.data());
   gStartedOnDisplay = !IsScreenless(QGuiApplication::platformName().toStdString());
   QGuiApplication::setQuitOnLastWindowClosed(false);
   ApplyLook();
