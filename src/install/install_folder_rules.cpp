@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr uint32_t kMagicFolderMode = 0777;
+constexpr uint32_t kMagicFolderMode = 0775;
 
 bool HasMagicFolder() {
   return !gInstallFolderName.empty() && gInstallFolderName.size() <= Str31::capacity() &&
@@ -30,9 +30,9 @@ Result<FSSpec> MagicFolderIn(FolderID parent) {
 }
 
 // The destination's own place, when it is named like that item.
-std::optional<FSSpec> DestinationNamedLike(const Result<FSSpec>& item) {
+std::optional<FSSpec> DestinationNamedLike(const Result<FSSpec>& item, TextMatch match) {
   const Result<CatInfo> destination = PBGetCatInfoSync(ChosenDestination());
-  if (!item || !destination || !EqualString(destination->spec.name, item->name, TextMatch::kIgnoreCase)) {
+  if (!item || !destination || !EqualString(destination->spec.name, item->name, match)) {
     return std::nullopt;
   }
   return destination->spec;
@@ -44,7 +44,7 @@ OSErr CheckMagicFolder() {
   if (!HasMagicFolder()) return noErr;
   const Result<FSSpec> place = MagicFolderIn(ChosenDestination());
   if (!place) return GenericReadUser(msg::kCannotCreateFolder, place.error());
-  if (DestinationNamedLike(place)) return noErr;
+  if (DestinationNamedLike(place, TextMatch::kIgnoreCase)) return noErr;
 
   FileItemRec entry = {.name = place->name.view(),
                        .isFolder = kFolderMark,
@@ -68,7 +68,8 @@ void CheckForDupeFolder() {
     return item.IsFolder() && item.depth == 0 && item.locationKind == LocationKind::kInstallFolder;
   });
   if (top == gfFiles.end() || gDirID == fsRtDirID) return;
-  if (const std::optional<FSSpec> place = DestinationNamedLike(CatalogItemIn(ChosenDestination(), *top))) {
+  // Case counts: from one level up, "App" would be a neighbour of the chosen "app".
+  const Result<FSSpec> folder = CatalogItemIn(ChosenDestination(), *top);
+  if (const std::optional<FSSpec> place = DestinationNamedLike(folder, TextMatch::kExact))
     gDirID = place->parID;
-  }
 }

@@ -178,10 +178,10 @@ void EndInFailure(OSErr result) {
   gInstallerStatus = result;
   if (gErr == noErr) gErr = result;
   ResetPackages();
-  gPBExtern.flags.Set(ExternFlag::kStop);  // so a product with code for the end reports the failure itself
-  if (TellExternalCodeOfEnd() && result != kUserStopped && !gInstallType.IsUnattended()) {
-    ShowInstallFailure(result);
-  }
+  // This is how external code learns of the failure, so here the flag does not mean that it objects.
+  gPBExtern.flags.Set(ExternFlag::kStop);
+  TellExternalCodeOfEnd();
+  if (result != kUserStopped && !gInstallType.IsUnattended()) ShowInstallFailure(result);
 }
 
 OSErr Install(const RunNeeds& needs) {

@@ -8,6 +8,9 @@
 namespace {
 
 constexpr uint16_t kDefaultMode = 0775;
+constexpr uint16_t kOwnerBits = 0700;
+
+std::vector<std::pair<FolderID, uint16_t>> gModesToCome;
 
 // The low half of an entry's `unixOwner`. Anything in the high half asks for the group alone to be changed.
 enum class GroupCode : uint16_t { kCurrent = 0, kWheel, kStaff, kAdmin };
@@ -53,6 +56,18 @@ void SetInstalledFileUnixPrivs(const FSSpec& file, const FileItemRec& item) {
 
 void SetInstalledFolderUnixPrivs(const FSSpec& folder, const FileItemRec& item) {
   SetFileUnixPrivs(folder, item, 0);
+  if (item.permissions() == 0 || (item.permissions() & kOwnerBits) == kOwnerBits) return;
+  if (const Result<FolderID> id = FSpGetDirectoryID(folder))
+    gModesToCome.emplace_back(*id, item.permissions());
+  FSSetMode(folder, item.permissions() | kOwnerBits);
+}
+
+void FinishFolderModes() {
+  // The innermost first, while the folders around them can still be entered.
+  for (; !gModesToCome.empty(); gModesToCome.pop_back()) {
+    const auto& [folder, mode] = gModesToCome.back();
+    FSSetMode(ItemIn(folder, {}), mode);
+  }
 }
 
 void SetUnixPrivs(const FSSpec& item, uint16_t mode) {

@@ -7,7 +7,9 @@ struct FileItemRec;
 
 // From the entry: its own bits exactly, or 0775 added when it has none; then its owner and group.
 void SetInstalledFileUnixPrivs(const FSSpec& file, const FileItemRec& item);
+// The same, but the owner may write to the folder, so that it can be filled, until `FinishFolderModes`.
 void SetInstalledFolderUnixPrivs(const FSSpec& folder, const FileItemRec& item);
+void FinishFolderModes();
 
 // Adds these bits to the item's mode. A privileged installer also takes the item for itself.
 void SetUnixPrivs(const FSSpec& item, uint16_t mode);

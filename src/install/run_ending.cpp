@@ -7,6 +7,7 @@
 #include "common/dialog_utils.h"
 #include "install/file_installer.h"
 #include "install/moved_items.h"
+#include "install/permissions.h"
 #include "install/rollback.h"
 #include "install/run_flags.h"
 #include "install/shadow_files.h"
@@ -33,6 +34,7 @@ OSErr KeepChanges() {
   CloseLogFile(msg::kLogFinished);
   CommitRun();
   DeleteMovedFiles();
+  FinishFolderModes();
   return noErr;
 }
 
@@ -40,6 +42,7 @@ void TakeBackChanges() {
   KillShadowFilesHandle();
   DiscardLogFile();  // first, since it may lie in a folder that is to go
   DeleteInstalledFiles();
+  FinishFolderModes();  // of those that hold what is not ours
 }
 
 void FixExistingFolders() {

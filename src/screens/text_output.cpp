@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr uint16_t kEmptyTextMode = 0777;
+constexpr uint16_t kEmptyTextMode = 0644;
 constexpr int kMarginAfterPrinting = 2;
 
 // With its full stop.

@@ -58,6 +58,7 @@ TEST(InstallRun, ProductsOwnFolderHoldsEverythingAndGoesWithAFailure) {
   EXPECT_FALSE(machine.Exists("Product"));
   ASSERT_THAT(machine.Install(bundle(Archive().File("file"))), Succeeded());
   EXPECT_THAT(machine.List("Product"), ElementsAre("file"));
+  EXPECT_EQ(ModeOf(machine, "Product"), 0775);
 }
 
 TEST(InstallRun, RunThatEndsBeforeItsFirstEntryIsNoSuccess) {
@@ -140,6 +141,28 @@ TEST(InstallRun, DestinationNamedLikeTheTopFolderBecomesItInEveryRun) {
   user.WaitFor("Quit");
   EXPECT_THAT(machine.List("opt"), ElementsAre("App", "App/file"));
   EXPECT_FALSE(machine.Exists("App"));
+}
+
+TEST(InstallRun, FailureIsShownEvenWhenExternalCodeIsToldOfIt) {
+  constexpr ResID kScript = 128;
+  TestMachine machine;
+  Bundle bundle(Archive().Code("end", kShellScriptCode, kScript).File("file").FailingStop());
+  bundle.Resource(kShellScriptCode, kScript, ": >\"$QUENNELBRY_ROOT/told\"").Wizard();
+  machine.Write(bundle.With([](InstallType& settings) { settings.installEndCodeMask = MaskOf<4>({0}); }));
+  UserDriver user(machine);
+  user.Click("Install");
+  user.WaitFor("could not be installed");
+  user.Click("OK");
+  EXPECT_TRUE(user.IsEnabled("Install"));
+  EXPECT_TRUE(machine.Exists("told"));
+}
+
+TEST(InstallRun, ReadOnlyFolderCanBeWrittenUntilItIsFull) {
+  TestMachine machine;
+  const Archive archive =
+      Archive().Folder("App").Mode(0555).File("App/file").Script("stat -c %a \"$QUENNELBRY_ROOT/App\" >&2");
+  EXPECT_EQ(machine.Install(archive).errors, "755\n");
+  EXPECT_EQ(ModeOf(machine, "App"), 0555);
 }
 
 TEST(InstallRun, ListPackagesForgetWhatWasPickedInThem) {
