@@ -18,6 +18,8 @@
 namespace {
 
 TargetKind TargetKindOf(const FileItemRec& linked) {
+  // It records the folder that holds its alias. In folder form, that whole folder would become the target.
+  if (linked.IsAction(ActionKind::kMakeAlias)) return TargetKind::kFile;
   if (linked.IsAction()) {
     if (IsTargetABundle(linked)) return TargetKind::kBundle;
     return IsTargetAFolder(linked) ? TargetKind::kFolder : TargetKind::kFile;
@@ -127,8 +129,9 @@ class TargetedRun {
       Gather(target);
       return {.act = false, .wantsMore = true};
     }
-    if (!entry_.HasActionFlag(ActionFlag::kUseChooser))
+    if (!entry_.HasActionFlag(ActionFlag::kUseChooser)) {
       return {.act = IsActionConfirmed(entry_.actionText())};
+    }
     Gather(target);
     return {.act = SelectFolderToUpdateDlog(entry_, TargetChoice::kOne, target.parent())};
   }
@@ -145,8 +148,9 @@ class TargetedRun {
 
   bool GoesOnAcrossVolumes(OSErr result) const {
     if (entry_.searchLocation() != SearchLocation::kAllVolumes) return false;
-    if (result != noErr && result != kSkipped && entry_.HasActionFlag(ActionFlag::kReportFailure))
+    if (result != noErr && result != kSkipped && entry_.HasActionFlag(ActionFlag::kReportFailure)) {
       return false;
+    }
     return mode_ == ActionMode::kGather || (mode_ == ActionMode::kFirstMatch && count_ <= 1);
   }
 

@@ -2,6 +2,7 @@
 
 #include "actions/copy_and_move.h"
 #include "actions/item_tests.h"
+#include "actions/replace_existing.h"
 #include "common/alerts.h"
 #include "common/file_layer.h"
 #include "common/unicode_text.h"
@@ -63,14 +64,11 @@ CFString AliasName(const FileItemRec& entry, const FSSpec& target) {
   return name.substr(0, Str31::capacity());
 }
 
-OSErr CreateReplacing(const FSSpec& alias, const FInfo& finderInfo, const CatInfo& target,
-                      FileItemRec entry) {
-  if (OSErr err = CreateFile(alias, finderInfo); err != dupFNErr) return err;
+OSErr ClearWayForAlias(const FSSpec& alias, const CatInfo& target, FileItemRec entry) {
   // The replace rule must not clear away the very item that the alias is for.
   if (alias == target.spec || LiesWithin(target.spec.parent(), alias)) return dupFNErr;
   entry.name = alias.name.view();
-  if (OSErr err = ReplaceFile(alias, entry, entry.replaceFlags)) return err;
-  return CreateFile(alias, finderInfo);
+  return ReplaceFile(alias, entry, entry.replaceFlags);
 }
 
 void CopyCustomIcons(const FSSpec& file, ResourceMap& alias) {
@@ -103,6 +101,18 @@ OSErr WriteAliasResources(const FSSpec& alias, const CatInfo& target) {
   return noErr;
 }
 
+OSErr CreateAlias(const FSSpec& alias, std::string_view name, const CatInfo& target) {
+  if (OSErr err = CreateFile(alias, AliasFinderInfo(target))) return err;
+  if (OSErr err = WriteAliasResources(alias, target)) {
+    DeleteFile(alias);
+    ParamText(name);
+    GenericTellUser(msg::kCannotCreateFile, err);
+    return err;
+  }
+  SetUnixPrivs(alias, kAliasFileMode);
+  return noErr;
+}
+
 }  // namespace
 
 OSErr MakeAliasFile(const ActionSite& site, const FSSpec& item) {
@@ -119,14 +129,6 @@ OSErr MakeAliasFile(const ActionSite& site, const FSSpec& item) {
   // It has its Unicode name from the start, so that the replace rule sees the item that is really in the way.
   const Result<FSSpec> alias = UnicodeItemIn(*folder, unicodeName);
   if (!alias) return alias.error();
-  if (OSErr err = CreateReplacing(*alias, AliasFinderInfo(*target), *target, site.entry)) return err;
-
-  if (OSErr err = WriteAliasResources(*alias, *target)) {
-    DeleteFile(*alias);
-    ParamText(name);
-    GenericTellUser(msg::kCannotCreateFile, err);
-    return err;
-  }
-  SetUnixPrivs(*alias, kAliasFileMode);
-  return noErr;
+  return RetryAfterClearing([&] { return CreateAlias(*alias, name, *target); },
+                            [&] { return ClearWayForAlias(*alias, *target, site.entry); });
 }

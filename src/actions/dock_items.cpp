@@ -96,8 +96,9 @@ bool IsTargetAExecutable(const FileItemRec& entry, const FSSpec& item) {
 std::string TileLabel(const FSSpec& item) {
   constexpr std::string_view kExtension = ".app";
   std::string name = ToUTF8(FSGetUnicodeName(item).value_or({}));
-  if (name.size() > kExtension.size() && name.ends_with(kExtension))
+  if (name.size() > kExtension.size() && name.ends_with(kExtension)) {
     name.resize(name.size() - kExtension.size());
+  }
   return name;
 }
 
@@ -130,11 +131,19 @@ bool Add2OSXDock(const FSSpec& item, const std::string& path, const FileItemRec&
   return entry.addsDockItem() ? AddItemToDock(item, path, entry) : RemoveItemFromDock(path);
 }
 
-bool Add2OSXLogIn(const std::string& path, const FileItemRec& entry) {
-  if (!entry.addsDockItem()) return RemoveFromList(kLoginItems, path) == Change::kMade;
+bool AddLoginItemWithPropertiesToUser(const std::string& path, bool hide) {
   PropertyList loginItem;
-  loginItem.Set("Hide", entry.hidesLoginItem()).Set("Path", path);
+  loginItem.Set("Hide", hide).Set("Path", path);
   return AddToList(kLoginItems, path, std::move(loginItem)) != Change::kFailed;
+}
+
+bool RemoveLoginItemAtPath(const std::string& path) {
+  return RemoveFromList(kLoginItems, path) == Change::kMade;
+}
+
+bool Add2OSXLogIn(const std::string& path, const FileItemRec& entry) {
+  return entry.addsDockItem() ? AddLoginItemWithPropertiesToUser(path, entry.hidesLoginItem())
+                              : RemoveLoginItemAtPath(path);
 }
 
 }  // namespace

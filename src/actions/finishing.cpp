@@ -111,8 +111,9 @@ class Announcer {
     const FolderID folder = file.installedFolder();
     if (file.locationKind.value() == fontsLocation_ && AddNew(fontFolders_, folder)) FMActivateFonts(folder);
     if (file.fileType == kApplicationType) SyncLaunchServices(GetNewShortItemName(file));
-    if (file.locationKind != LocationKind::kInstallFolder && AddNew(changedFolders_, folder))
+    if (file.locationKind != LocationKind::kInstallFolder && AddNew(changedFolders_, folder)) {
       FNNotify(folder);
+    }
     if (file.flags.Has(ItemFlag::kOpenAfterInstall)) SendOpenFolderEvent(GetNewShortItemName(file));
   }
 

@@ -1,21 +1,16 @@
-// A catalog may loop, to ask a question again, say. A damaged one may loop for ever, with nobody there to
-// stop it.
+// A catalog may loop, to ask a question again or to wait for something. A damaged one may loop for ever, with
+// nobody there to stop it.
 #pragma once
 
-#include "common/alerts.h"
+#include "platform/core/errors.h"
 
 // One for each walk of the catalog.
 class JumpGuard {
  public:
-  // Told of every step. After too many that lead back it tells the user, and gives an error.
-  OSErr Check(int from, int to) {
-    if (to > from || ++jumpsBack_ <= kMostJumpsBack) return noErr;
-    GenericTellUser(msg::kArchiveUnreadable, paramErr);
-    return paramErr;
-  }
+  // Told of every step. After too many that lead back it tells the user, and gives an error. A loop that a
+  // file, a script or a plug-in can bring to its end may go round as often as it likes.
+  OSErr Check(int from, int to);
 
  private:
-  static constexpr int kMostJumpsBack = 1000;
-
   int jumpsBack_ = 0;
 };

@@ -93,6 +93,7 @@ class QuitRequests {
     std::vector<FSSpec> tried;
     for (const ProcessInfoRec& process : GetProcessList()) {
       MainLoop();
+      if (TerminationRequested()) return;
       if (process.processNumber == GetCurrentProcess() || IsSpecialProcess(process) ||
           IsAnyOf(process, spared) ||
           std::find(tried.begin(), tried.end(), process.processAppSpec) != tried.end()) {

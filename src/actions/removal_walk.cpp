@@ -9,6 +9,7 @@
 #include "common/alerts.h"
 #include "common/file_layer.h"
 #include "common/paths.h"
+#include "common/results.h"
 #include "install/action_driver.h"
 #include "install/destination_folders.h"
 #include "install/folder_creation.h"
@@ -16,6 +17,7 @@
 #include "install/shadow_files.h"
 #include "platform/core/scope_exit.h"
 #include "platform/core/text_utils.h"
+#include "platform/system/signals.h"
 #include "screens/destination.h"
 #include "screens/progress.h"
 #include "shell/external_code.h"
@@ -55,13 +57,20 @@ void LogRemoval(std::string_view name, OSErr result) {
 Result<int> RunUninstallAction(FileItemRec& action, int index) {
   if (!action.HasActionFlag(ActionFlag::kRunOnUninstall) || !ValidFile4Install(action)) return kNoGoTo;
   FolderID folder = ChosenDestination();
-  if (action.searchLocation() == SearchLocation::kOwnFolder && GetPathDirID(index, folder) != noErr)
+  if (action.searchLocation() == SearchLocation::kOwnFolder && GetPathDirID(index, folder) != noErr) {
     return kNoGoTo;
+  }
 
   ReplaceVarsInAction_ROUTINE(action);
   const EntryResult result = ProcessActionItem(action, index, folder);
-  if (result.error != noErr) return Failure(result.error);
+  if (result.error != noErr && result.error != kSkipped) return Failure(result.error);
   return result.goTo;
+}
+
+// A folder that an install passes over is not ours, and neither are the items in it.
+bool IsToBeRemoved(const FileItemRec& item) {
+  return item.HasOption(FileOption::kRemoveOnUninstall) && item.flags.Has(ItemFlag::kEasy) &&
+         !(item.IsFolder() && item.HasOption(FileOption::kFolderNotCreated));
 }
 
 // A folder that is missing is created, so that the entries inside it have a place to be looked for.
@@ -80,7 +89,10 @@ OSErr FindOrCreateFolder(FileItemRec& folder, FolderID parent) {
 
 RemovalWalk::RemovalWalk() : counter_(gnFiles) {}
 
-OSErr RemovalWalk::RemoveEntries() { return Walk(0, gnFiles); }
+OSErr RemovalWalk::RemoveEntries() {
+  if (OSErr err = Walk(0, gnFiles)) return err;
+  return RemoveLinkedFolders();
+}
 
 OSErr RemovalWalk::Walk(int first, int end) {
   JumpGuard jumps;
@@ -92,13 +104,14 @@ OSErr RemovalWalk::Walk(int first, int end) {
     index = next;
   }
   for (int index = end - 1; index >= first; --index) {
-    if (gfFiles[index].IsFolder()) static_cast<void>(Visit(index, Pass::kBackward));
+    if (!gfFiles[index].IsFolder()) continue;
+    if (OSErr err = Visit(index, Pass::kBackward).error()) return err;
   }
   return noErr;
 }
 
 Result<int> RemovalWalk::Visit(int index, Pass pass) {
-  MainLoop();
+  if (TerminationRequested()) return Failure(kUserStopped);
   FileItemRec entry = gfFiles[index];
   const SavedActionHandles texts(entry);
   ReplaceVarsInStr_ROUTINE(entry.name);
@@ -107,7 +120,7 @@ Result<int> RemovalWalk::Visit(int index, Pass pass) {
   Result<int> goTo = kNoGoTo;
   if (entry.IsAction()) {
     goTo = RunUninstallAction(entry, index);
-  } else if (entry.HasOption(FileOption::kRemoveOnUninstall) && entry.flags.Has(ItemFlag::kEasy)) {
+  } else if (IsToBeRemoved(entry)) {
     VisitItem(entry, index, pass);
   }
   if (goTo) CopyModifiedArchiveDataToGlobalFileHandle(entry, index);
@@ -115,15 +128,13 @@ Result<int> RemovalWalk::Visit(int index, Pass pass) {
 }
 
 void RemovalWalk::VisitItem(FileItemRec& item, int index, Pass pass) {
+  // Not for the entries that are passed over: polls with no work between them look like waiting, and nap.
+  MainLoop();
   FolderID parent = ChosenDestination();
   const bool onPath = item.locationKind == LocationKind::kInstallFolder;
   if ((onPath ? GetPathDirID(index, parent) : GetExtractDirID(index, parent)) != noErr) return;
 
   if (item.IsFolder()) {
-    if (!onPath) {
-      item.pathResolved = true;
-      item.installedVRefNum = parent.vRefNum;
-    }
     if (OSErr err = FindOrCreateFolder(item, parent)) return NoteFailure(err);
     if (pass == Pass::kForward) return;
   }
@@ -144,8 +155,9 @@ void RemovalWalk::Remove(FileItemRec& item, FolderID parent) {
   outcome_.removedAny = true;
 }
 
-void RemovalWalk::RemoveLinkedFolders() {
-  if (!sawLinkedEntry_) return;
+// They hold copies of a shadow folder's contents.
+OSErr RemovalWalk::RemoveLinkedFolders() {
+  if (!sawLinkedEntry_) return noErr;
   // What happens in them does not count for the uninstall's last message.
   const ScopedValue outcome(outcome_, Outcome());
   const ScopedValue linked(inLinkedFolder_, true);
@@ -154,8 +166,10 @@ void RemovalWalk::RemoveLinkedFolders() {
     if (entry.IsFolder() && entry.shadowFlags.Has(ShadowFlag::kLinked) &&
         entry.flags.Has(ItemFlag::kCreated)) {
       DeleteShadowFolderItems(index);
+      if (TerminationRequested()) return kUserStopped;
     }
   }
+  return noErr;
 }
 
 void RemovalWalk::DeleteShadowFolderItems(int linkedIndex) {

@@ -9,11 +9,9 @@ class RemovalWalk {
   RemovalWalk();
 
   // Forward for the actions and the files, then backward for the folders, which go only when they are empty.
-  // An error is that of an action which has ended the walk.
+  // An error is that of an action which has ended the walk. The Stop button is disabled, but a signal to
+  // terminate ends the walk at the next entry, with kUserStopped.
   OSErr RemoveEntries();
-
-  // Empties the folders that hold copies of a shadow folder's contents, and removes them.
-  void RemoveLinkedFolders();
 
   void RunCounterDown();
 
@@ -35,6 +33,7 @@ class RemovalWalk {
   Result<int> Visit(int index, Pass pass);
   void VisitItem(FileItemRec& item, int index, Pass pass);
   void Remove(FileItemRec& item, FolderID parent);
+  OSErr RemoveLinkedFolders();
   void DeleteShadowFolderItems(int linkedIndex);
   void NoteFailure(OSErr error);
   void UpdateCounter();

@@ -4,6 +4,9 @@
 #include "archive/file_item.h"
 #include "common/file_layer.h"
 #include "install/replace_rules.h"
+#include "install/rollback.h"
+
+namespace {
 
 OSErr ProcessReplace(const FSSpec& arriving, const FSSpec& existing, const FileItemRec& action) {
   const Result<CatInfo> info = GetCatalogNameInfo(arriving);
@@ -23,4 +26,21 @@ OSErr ProcessReplace(const FSSpec& arriving, const FSSpec& existing, const FileI
   entry.fileCreator = info->finderInfo.fdCreator;
   entry.finderFlags = info->finderInfo.fdFlags;
   return ReplaceFile(existing, entry, action.replaceFlags);
+}
+
+}  // namespace
+
+OSErr RetryAfterClearing(const std::function<OSErr()>& attempt, const std::function<OSErr()>& clearWay) {
+  if (OSErr err = attempt(); err != dupFNErr) return err;
+  const size_t journalStart = JournalEnd();
+  if (OSErr err = clearWay()) return err;
+  const JournalRange clearing = {journalStart, JournalEnd()};
+  const OSErr err = attempt();
+  if (err != noErr) UndoSteps(clearing);
+  return err;
+}
+
+OSErr RetryAfterReplacing(const FSSpec& arriving, const FSSpec& existing, const FileItemRec& action,
+                          const std::function<OSErr()>& attempt) {
+  return RetryAfterClearing(attempt, [&] { return ProcessReplace(arriving, existing, action); });
 }

@@ -1,18 +1,16 @@
 // Applies an action's replace rule to the item that stands in its way.
 #pragma once
 
+#include <functional>
+
 #include "platform/files/file_spec.h"
 
 struct FileItemRec;
 
-// noErr when `existing` has been cleared away for `arriving`; kSkipped when the rule keeps it.
-OSErr ProcessReplace(const FSSpec& arriving, const FSSpec& existing, const FileItemRec& action);
+// Makes the attempt, and when an item was in its way, once more after `clearWay`. If that fails too the item
+// is put back, since the run may go on to succeed and would then discard it.
+OSErr RetryAfterClearing(const std::function<OSErr()>& attempt, const std::function<OSErr()>& clearWay);
 
-// Makes the attempt, and when `existing` was in its way, once more after the rule has cleared that away.
-template <typename Attempt>
+// The same, with the rule to decide between `arriving` and `existing`. kSkipped when it keeps the latter.
 OSErr RetryAfterReplacing(const FSSpec& arriving, const FSSpec& existing, const FileItemRec& action,
-                          Attempt attempt) {
-  if (OSErr err = attempt(); err != dupFNErr) return err;
-  if (OSErr err = ProcessReplace(arriving, existing, action)) return err;
-  return attempt();
-}
+                          const std::function<OSErr()>& attempt);

@@ -4,7 +4,6 @@
 #include "actions/bundle_versions.h"
 #include "common/file_layer.h"
 #include "common/paths.h"
-#include "common/strings.h"
 #include "install/replace_rules.h"
 #include "platform/core/clock.h"
 #include "platform/core/text_encoding.h"
@@ -15,24 +14,35 @@ namespace {
 
 // Names
 
-std::string NameCriterion(const FileItemRec& entry) {
-  const std::optional<CFString> unicode = CFStringCreateWithBytes(entry.name, kCFStringEncodingUTF8);
-  if (!unicode) return entry.name.str();
-  return CFStringGetBytes(*unicode, kCFStringEncodingMacRoman).value_or(entry.name.str());
+CFString NameCriterion(const FileItemRec& entry) {
+  return CFStringCreateWithBytes(entry.name, kCFStringEncodingUTF8).value_or(FromMacRoman(entry.name));
 }
 
-// The name in an `FSSpec` may have lost its end.
-std::string WholeName(const FSSpec& item) {
-  const Result<CFString> name = FSGetUnicodeName(item);
-  return name ? ToMacRoman(*name) : item.name.str();
+// What Mac Roman lacks stays as it is.
+CFString InUpperCase(CFStringView text) {
+  CFString upper;
+  for (const char16_t unit : text) {
+    const std::optional<std::string> roman = CFStringGetBytes({&unit, 1}, kCFStringEncodingMacRoman);
+    upper += roman ? FromMacRoman(UpperString(*roman)) : CFString(1, unit);
+  }
+  return upper;
 }
 
+// A search compares in Mac Roman, where all the characters that it lacks look alike, so this has the last
+// word.
 bool NameFits(const FSSpec& item, const FileItemRec& entry) {
   if (!entry.criteriaFlags.Has(Criterion::kName)) return true;
+  const Result<CFString> wholeName = FSGetUnicodeName(item);
+  if (!wholeName) return false;
+  const CFString name = InUpperCase(*wholeName);
+  const CFString wanted = InUpperCase(NameCriterion(entry));
   switch (entry.nameMode()) {
-    case NameMode::kStartsWith: return NameStartsWith(NameCriterion(entry), WholeName(item));
-    case NameMode::kEndsWith: return NameEndsWith(NameCriterion(entry), WholeName(item));
-    case NameMode::kIsNot: return !EqualString(NameCriterion(entry), WholeName(item), TextMatch::kIgnoreCase);
+    using enum NameMode;
+    case kContains: return name.find(wanted) != CFString::npos;
+    case kStartsWith: return name.starts_with(wanted);
+    case kEndsWith: return name.ends_with(wanted);
+    case kIs: return name == wanted;
+    case kIsNot: return name != wanted;
     default: return true;
   }
 }
@@ -175,7 +185,7 @@ SearchCriteria MakeSearchCriteria(const FileItemRec& entry) {
   criteria.folders = entry.targetKind() == TargetKind::kFolder;
   const NameMode mode = entry.nameMode();
   if (entry.criteriaFlags.Has(Criterion::kName) && mode >= NameMode::kContains && mode <= NameMode::kIs) {
-    criteria.name = NameCriterion(entry);
+    criteria.name = ToMacRoman(NameCriterion(entry));
     criteria.partialName = mode != NameMode::kIs;
   }
   criteria.type = TypeCriterion(entry).ForSearch();

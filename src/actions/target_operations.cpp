@@ -40,8 +40,9 @@ Result<FSSpec> ItemOf(const FSSpec& target, const FileItemRec& entry) {
 OSErr LetCodeRedirect(FileItemRec& entry, FSSpec& target) {
   entry.name = target.name.view();
   FolderID folder = target.parent();
-  if (OSErr err = CheckCodeResource(entry, folder, entry.codeDuringID, CodeMessage::kDuringAction))
+  if (OSErr err = CheckCodeResource(entry, folder, entry.codeDuringID, CodeMessage::kDuringAction)) {
     return err;
+  }
   target = ItemIn(folder, entry.name);
   return gPBExtern.SkipsItem() ? kSkipped : noErr;
 }

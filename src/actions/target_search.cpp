@@ -37,6 +37,11 @@ OSErr CheckVolume(VRefNum volume, const FileItemRec& entry) {
   return locked && !entry.HasActionFlag(ActionFlag::kSearchLockedVolumes) ? vLckdErr : noErr;
 }
 
+bool TakesTargetAway(const FileItemRec& entry) {
+  using enum ActionKind;
+  return entry.IsAction(kDelete) || entry.IsAction(kMove) || entry.IsAction(kRename);
+}
+
 void AnnounceSearch() {
   SetProgressReadWrite(gInstallType.installKind == InstallKind::kOtherWording ? msg::kStateRemoving
                                                                               : msg::kStateSearching);
@@ -95,7 +100,7 @@ Result<FSSpec> TargetSearch::Next() {
 Result<FSSpec> TargetSearch::LookUpByName() {
   if (std::exchange(lookedUp_, true)) return Failure(kSkipped);
   // No name stands for the folder itself, which must not go because a variable has turned out empty.
-  if (entry_.name.empty() && entry_.actionKind() == ActionKind::kDelete) return Failure(eofErr);
+  if (entry_.name.empty() && TakesTargetAway(entry_)) return Failure(eofErr);
   const FSSpec item = ItemIn(folder_, entry_.name);
   if (!ShortCurcuitSearch(item, entry_)) return Failure(eofErr);
   const std::optional<FSSpec> target = MakeTarget(item, entry_);

@@ -51,10 +51,7 @@ bool DoRemoveItems(DirID chosenDirID) {
 
   RemovalWalk walk;
   const OSErr stopped = walk.RemoveEntries();
-  if (stopped == noErr) {
-    walk.RemoveLinkedFolders();
-    DeleteMagicFolder({gReply.vRefNum, chosenDirID});
-  }
+  if (stopped == noErr) DeleteMagicFolder({gReply.vRefNum, chosenDirID});
   CloseLogFile(std::nullopt);
   gInstallerStatus = stopped != noErr ? stopped : walk.firstError();
 

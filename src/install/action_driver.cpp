@@ -7,6 +7,7 @@
 #include "archive/update_locations.h"
 #include "common/messages.h"
 #include "install/stop_polling.h"
+#include "platform/files/catalog.h"
 #include "platform/ui/dialogs.h"
 #include "shell/external_code.h"
 
@@ -26,6 +27,8 @@ OSErr ActOnGatheredTargets(FileItemRec& entry, int index, FolderID destination) 
   const std::vector<FSSpec> targets = gFileList;
   OSErr err = kSkipped;
   for (const FSSpec& target : targets) {
+    const bool wentWithEarlierTarget = target != targets.front() && !ItemExists(ItemIn(target.parent(), {}));
+    if (wentWithEarlierTarget) continue;
     err = DoAction(entry, index, destination, target);
     if (err != noErr && err != kSkipped) return err;
   }

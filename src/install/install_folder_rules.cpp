@@ -60,7 +60,9 @@ OSErr CheckMagicFolder() {
 void DeleteMagicFolder(FolderID parent) {
   if (!HasMagicFolder()) return;
   const Result<FSSpec> folder = MagicFolderIn(parent);
-  if (folder && DeleteTryLog(*folder) == noErr) WriteLogFile2(msg::kLogRemoved, gInstallFolderName);
+  // When the user chose the product's folder itself, a file in it may have its name.
+  if (!folder || !FSpGetDirectoryID(*folder)) return;
+  if (DeleteTryLog(*folder) == noErr) WriteLogFile2(msg::kLogRemoved, gInstallFolderName);
 }
 
 void CheckForDupeFolder() {

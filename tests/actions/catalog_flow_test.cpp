@@ -4,6 +4,7 @@
 
 #include <thread>
 
+#include "actions/edit_text.h"
 #include "actions/finishing.h"
 #include "platform/files/volumes.h"
 #include "support/loaded_catalog.h"
@@ -35,6 +36,19 @@ TEST(CatalogFlow, ConditionsJumpsAndStopsDecideWhatIsInstalled) {
   for (const char* name : {"found", "after one that did not run", "jumped over", "beyond the stop"}) {
     EXPECT_FALSE(machine.Exists(name)) << name;
   }
+}
+
+TEST(CatalogFlow, ALoopMayWaitForAnyNumberOfRoundsButNotForAUserWhoIsNotThere) {
+  constexpr int kRounds = 1200;
+  TestMachine machine({{"countdown", std::string(kRounds, 'x')}});
+  Archive wait;
+  wait.EditText("countdown", int(EditMode::kDelete), "x").Flag(ActionFlag::kReportFailure, false).ID(1);
+  EXPECT_EQ(machine.Install(wait.GoTo(1).IfSucceeded(1).File("after")).status, 0);
+  EXPECT_EQ(machine.Read("countdown"), "");
+
+  Archive ask;
+  ask.Message("Plug in the key.").ID(1).Find("key").Flag(ActionFlag::kReportFailure, false).ID(2);
+  EXPECT_EQ(machine.Install(ask.GoTo(1).IfFailed(2), {.clockRate = 100}).status, 1);
 }
 
 TEST(CatalogFlow, AnActionReachesAnInstalledItemUnderTheNameThatItGot) {

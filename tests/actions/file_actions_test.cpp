@@ -22,6 +22,13 @@ TEST_F(FileActions, OnlyTheFirstTargetIsActedOnUnlessAllAreGathered) {
   EXPECT_EQ(Run(archive.Flag(ActionFlag::kReportFailure, false)), noErr);
 }
 
+TEST_F(FileActions, AGatheredTargetInsideAnEarlierOneDoesNotEndTheAction) {
+  for (const char* path : {"work/a/Cache/Cache/x", "work/b/Cache/x"}) machine.Put(path, "");
+  Archive archive = Archive().Delete("Cache").Target(TargetKind::kFolder);
+  EXPECT_EQ(Run(archive.Flag(ActionFlag::kGatherFirst).Flag(ActionFlag::kNoCatalogSearch)), noErr);
+  EXPECT_THAT(machine.List("work"), ElementsAre("a", "b"));
+}
+
 TEST_F(FileActions, LevelsAreCountedFromAFilesOwnFolderAndFromAFoldersParent) {
   machine.Put("work/a/b/c/file", "");
   const struct {
@@ -56,6 +63,7 @@ TEST_F(FileActions, DeletingSparesWhatWasNotMeant) {
   EXPECT_EQ(Run(folder("full").Flag(ActionFlag::kFolderMustBeEmpty)), noErr);
   EXPECT_EQ(Run(folder("empty").Flag(ActionFlag::kFolderMustBeEmpty)), noErr);
   for (const char* name : {"", ".", "..", "link", ":full"}) EXPECT_EQ(Run(folder(name)), eofErr) << name;
+  EXPECT_EQ(Run(Archive().Move("", MoveCode::kTrash).Target(TargetKind::kFolder)), eofErr);
   EXPECT_EQ(Run(Archive().Delete("link")), noErr);
   EXPECT_THAT(machine.List("work"), ElementsAre("full", "full/file"));
 }
@@ -105,6 +113,27 @@ TEST_F(FileActions, TheReplaceRuleComparesTheArrivingItemWithTheOneInItsWay) {
   }
 }
 
+TEST_F(FileActions, AnItemInTheWayIsKeptWhenItsReplacementDoesNotArrive) {
+  for (const Archive& archive :
+       {Archive().Rename("file", "other"), Archive().Copy("file", MoveCode::kCurrentFolder, "other"),
+        Archive().MakeAlias("file", MoveCode::kCurrentFolder, "other")}) {
+    for (int call = 1, calls = 0; call <= calls + 1; ++call) {
+      machine.Remove("work/other");
+      machine.Put("work/file", "arriving");
+      machine.Put("work/other", "existing");
+      Load(archive);
+      const FolderID work = machine.Folder("work");
+      host::FailFileCall(call);
+      const OSErr err = HandleSpecialFile(gfFiles[0], 0, work, ActionMode::kAct).error;
+      calls = std::max(calls, host::FileCallCount());
+      host::FailFileCall(0);
+      CommitRun();  // as when the action does not report its failure
+      DeleteMovedFiles();
+      EXPECT_TRUE(err == noErr || machine.Read("work/other") == "existing") << call;
+    }
+  }
+}
+
 TEST_F(FileActions, NothingIsMovedOrCopiedOntoItselfOrOntoTheFolderThatHoldsIt) {
   machine.Put("work/file", "x");
   machine.Put("work/work", "namesake");
@@ -137,7 +166,7 @@ TEST_F(FileActions, AMoveBetweenVolumesLeavesWhatTheRuleDidNotLetIn) {
 }
 
 TEST_F(FileActions, AMoveBetweenVolumesLosesNothingWhicheverCallFails) {
-  for (int call = 1, calls = 1; call <= calls; ++call) {
+  for (int call = 1, calls = 0; call <= calls + 1; ++call) {
     machine.Remove("App");
     machine.Put("Volumes/Disk/App/sub/file", "precious");
     Load(Archive().Move("App", MoveCode::kFirstVolumeRoot).Target(TargetKind::kFolder));
@@ -187,6 +216,15 @@ TEST_F(FileActions, ALaterActionTakesWhatAFindHasFound) {
   EXPECT_EQ(Run(rename("Nothing")), fnfErr);
   EXPECT_EQ(Run(rename("Tool")), noErr);
   EXPECT_THAT(Files("work"), ElementsAre("deep/Old=x"));
+}
+
+TEST_F(FileActions, TheItemOfAnAliasActionIsNotTheFolderThatHoldsTheAlias) {
+  machine.PutFolder("work/App");
+  machine.Put("work/theirs", "");
+  Archive archive;
+  archive.MakeAlias("App", MoveCode::kCurrentFolder).Target(TargetKind::kFolder).ID(1);
+  Run(archive.Delete("").TargetOf(1));
+  EXPECT_TRUE(machine.Exists("work/theirs"));
 }
 
 TEST_F(FileActions, AnAliasResolvesAndLooksLikeItsTarget) {

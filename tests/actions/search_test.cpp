@@ -69,6 +69,17 @@ TEST_P(EitherSearch, NamesIgnoreCaseButNotAccentsAndAreTestedWhole) {
   }
 }
 
+TEST_P(EitherSearch, NamesThatMacRomanCannotSpellAreToldApart) {
+  for (const char* path : {"work/設定.txt", "work/写真.txt", "work/??.txt"}) machine.Put(path, "");
+  const auto named = [](NameMode mode, const char* name) {
+    return Archive().Find("").Named(name).MatchName(mode);
+  };
+  EXPECT_THAT(Gather(named(NameMode::kIs, "設定.TXT")), ElementsAre("設定.txt"));
+  EXPECT_THAT(Gather(named(NameMode::kContains, "?")), ElementsAre("??.txt"));
+  EXPECT_THAT(Gather(named(NameMode::kIsNot, "設定.txt")),
+              testing::UnorderedElementsAre("写真.txt", "??.txt"));
+}
+
 TEST_P(EitherSearch, TypesAndCreators) {
   for (const char* name : {"work/a", "work/b", "work/c"}) machine.Put(name, "");
   SetType("work/a", "TEXT"_os, "ours"_os);

@@ -1,5 +1,9 @@
+#include <fcntl.h>
 #include <gmock/gmock.h>
 
+#include <csignal>
+
+#include "common/messages.h"
 #include "support/test_machine.h"
 
 namespace {
@@ -67,6 +71,44 @@ TEST(Uninstall, RunsOnlyItsOwnActionsAndEndsAtAReportedFailure) {
   archive.Delete("App/Absent").Flag(kOwn).File("App/Tool");
   EXPECT_EQ(Uninstall(machine, Uninstaller(archive)).status, 1);
   EXPECT_THAT(machine.List("App"), ElementsAre("Old", "Skipped", "Tool"));
+}
+
+TEST(Uninstall, GoesOnAfterATargetThatTheReplaceRuleSkips) {
+  TestMachine machine({{"Prefs", "new"}, {"Prefs saved", "old"}, {"Tool", ""}});
+  Archive archive;
+  archive.Rename("Prefs saved", "Prefs").Replace(ReplaceRule::kNever);
+  archive.Flag(ActionFlag::kRunOnUninstall).Flag(ActionFlag::kGatherFirst).File("Tool");
+  EXPECT_EQ(Uninstall(machine, Uninstaller(archive)).status, 0);
+  EXPECT_FALSE(machine.Exists("Tool"));
+}
+
+TEST(Uninstall, LooksForTheContentsOfAPassedOverFolderWhereTheyWereInstalled) {
+  TestMachine machine({{"App/file", "ours"}, {"App/Group/file", "theirs"}});
+  Archive archive;
+  archive.Folder("App/Group").Option(FileOption::kFolderNotCreated).File("App/Group/file");
+  Uninstall(machine, Uninstaller(archive));
+  EXPECT_THAT(machine.List("App"), ElementsAre("Group", "Group/file"));
+}
+
+TEST(Uninstall, DoesNotTakeAFileForTheInstallFolder) {
+  TestMachine machine({{"App/App", "theirs"}, {"App/Tool", ""}});
+  Bundle bundle = Uninstaller(
+      Archive().File("Tool").DefaultLocation("App", TargetKind::kFolder, SearchLocation::kFirstVolume));
+  Uninstall(machine, bundle.Strings(msg::kInstallFolderName.list, {"App"}));
+  EXPECT_THAT(machine.List("App"), ElementsAre("App"));
+}
+
+TEST(Uninstall, ASignalEndsItAtTheNextEntry) {
+  TestMachine machine({{"App/first", ""}, {"App/second", ""}, {"App/third", ""}});
+  machine.Write(Uninstaller(Archive().File("App/first").File("App/second").File("App/third")));
+  // The host sends it at the moment at which something is deleted from the folder.
+  const auto signalOnDeletion = [&] {
+    const int folder = open(machine.Path("App").c_str(), O_RDONLY);
+    fcntl(folder, F_SETSIG, SIGTERM);
+    fcntl(folder, F_NOTIFY, DN_DELETE);
+  };
+  EXPECT_EQ(machine.Run(TestMachine::kBundle, {.prepare = signalOnDeletion}).status, 1);
+  EXPECT_THAT(machine.List("App"), ElementsAre("second", "third"));
 }
 
 TEST(Uninstall, EmptiesTheFoldersThatHoldCopiesOfAShadowFolder) {
