@@ -31,8 +31,8 @@ struct DiskRec {
 // In install order: a folder is followed by its contents, one `depth` further in.
 extern std::vector<FileItemRec> gfFiles;
 extern int32_t gnFiles;
-extern std::vector<Str255>
-    gFriendlyHdl;  // long names; the bytes of a sub-launch action's slot are its options
+// Long names. The bytes of a sub-launch action's slot are its options.
+extern std::vector<Str255> gFriendlyHdl;
 
 extern std::vector<PackageRec> gPackages;
 extern int16_t gnPackages;

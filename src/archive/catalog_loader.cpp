@@ -41,8 +41,8 @@ Handle LoadText(ResID id) {
   return text ? NewHandle(*text) : Handle();
 }
 
-Result<RefNum> OpenArchive(const FSSpec& program, const std::optional<FSSpec>& bundle_on_cd) {
-  const Result<FSSpec> bundle = bundle_on_cd ? *bundle_on_cd : GetBundleFSSpec();
+Result<RefNum> OpenArchive(const FSSpec& program, const std::optional<FSSpec>& bundleOnCD) {
+  const Result<FSSpec> bundle = bundleOnCD ? *bundleOnCD : GetBundleFSSpec();
   if (!bundle) return FSpOpenDF(program, fsRdPerm);
   const Result<FolderID> folder = FSpGetDirectoryID(*bundle);
   if (!folder) return folder.failure();
@@ -79,7 +79,7 @@ Result<RefNum> OpenTemporaryFile(VRefNum volume) {
   return fork;
 }
 
-OSErr Expand(uint64_t position, uint32_t compressed_length, RefNum destination) {
+OSErr Expand(uint64_t position, uint32_t compressedLength, RefNum destination) {
   if (OSErr err = SetFPos(gSeg1RefNum, position)) return err;
   QARN4PB block = {.readProc = [](MutableByteSpan buffer) -> Result<size_t> {
                      const ReadResult read = FSRead(gSeg1RefNum, buffer);
@@ -87,14 +87,14 @@ OSErr Expand(uint64_t position, uint32_t compressed_length, RefNum destination) 
                      return read.count;
                    },
                    .writeProc = [destination](ByteSpan data) { return WriteDataCurPos(destination, data); },
-                   .compressedSize = compressed_length};
+                   .compressedSize = compressedLength};
   return QARN4(block);
 }
 
-Result<RefNum> UncompCatalogOn(VRefNum volume, uint64_t position, uint32_t compressed_length) {
+Result<RefNum> UncompCatalogOn(VRefNum volume, uint64_t position, uint32_t compressedLength) {
   const Result<RefNum> file = OpenTemporaryFile(volume);
   if (!file) return file;
-  if (OSErr err = Expand(position, compressed_length, *file)) {
+  if (OSErr err = Expand(position, compressedLength, *file)) {
     CloseAndDelete(*file, Fork::kData);
     return Failure(err);
   }
@@ -102,10 +102,10 @@ Result<RefNum> UncompCatalogOn(VRefNum volume, uint64_t position, uint32_t compr
 }
 
 // Gives an open temporary file, on the first volume that will take it.
-Result<RefNum> UncompCatalog(uint64_t position, uint32_t compressed_length) {
+Result<RefNum> UncompCatalog(uint64_t position, uint32_t compressedLength) {
   OSErr err = nsvErr;
   for (const VolumeRec& volume : gCandidateHdl) {
-    const Result<RefNum> file = UncompCatalogOn(volume.vRefNum, position, compressed_length);
+    const Result<RefNum> file = UncompCatalogOn(volume.vRefNum, position, compressedLength);
     const OSErr refusal = file.error();
     if (refusal != vLckdErr && refusal != wPrErr && refusal != dskFulErr) return file;
     if (err != dskFulErr) err = refusal;  // a full disk is what the user can do something about

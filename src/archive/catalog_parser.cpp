@@ -9,18 +9,18 @@ namespace {
 
 // Stops at the first failure, so a count that lies costs no more than the bytes that are there.
 template <typename ReadOne>
-auto ReadRecords(CatalogReader& reader, int count, OSErr if_negative, ReadOne read_one) {
-  if (count < 0) reader.Fail(if_negative);
-  std::vector<decltype(read_one(reader))> records;
-  for (int i = 0; i < count && reader.error() == noErr; ++i) records.push_back(read_one(reader));
+auto ReadRecords(CatalogReader& reader, int count, OSErr ifNegative, ReadOne readOne) {
+  if (count < 0) reader.Fail(ifNegative);
+  std::vector<decltype(readOne(reader))> records;
+  for (int i = 0; i < count && reader.error() == noErr; ++i) records.push_back(readOne(reader));
   return records;
 }
 
 template <typename ReadOne>
-auto ReadBlock(CatalogReader& reader, OSType tag, OSErr if_malformed, ReadOne read_one) {
+auto ReadBlock(CatalogReader& reader, OSType tag, OSErr ifMalformed, ReadOne readOne) {
   const auto header = reader.Read<BlockHeader>();
-  if (header.tag != tag) reader.Fail(if_malformed);
-  return ReadRecords(reader, header.count, if_malformed, read_one);
+  if (header.tag != tag) reader.Fail(ifMalformed);
+  return ReadRecords(reader, header.count, ifMalformed, readOne);
 }
 
 PackageRec ReadPackage(CatalogReader& reader) {
@@ -110,9 +110,9 @@ FileItemRec ReadDefaultLocation(CatalogReader& reader) {
 
 }  // namespace
 
-OSErr ParseCatalog(CatalogReader& reader, const SegmentHeader& segment, int entry_count,
-                   RefNum resource_file) {
-  ReadEntries(reader, segment, entry_count);
+OSErr ParseCatalog(CatalogReader& reader, const SegmentHeader& segment, int entryCount,
+                   RefNum resourceFile) {
+  ReadEntries(reader, segment, entryCount);
   gPackages = ReadBlock(reader, kPackagesTag, kBadPackagesErr, ReadPackage);
   gnPackages = static_cast<int16_t>(gPackages.size());
   ReadBillboards(reader);
@@ -123,7 +123,7 @@ OSErr ParseCatalog(CatalogReader& reader, const SegmentHeader& segment, int entr
   gDefInstallLoc = ReadDefaultLocation(reader);
   if (OSErr err = reader.error()) return err;
 
-  for (FileItemRec& item : gfFiles) item.resRefNum = resource_file;
+  for (FileItemRec& item : gfFiles) item.resRefNum = resourceFile;
   DerivePackageTree();
   RecalcTotals();
   SetShadowFileBits();

@@ -4,7 +4,7 @@
 #include "archive/catalog_reader.h"
 #include "archive/format.h"
 
-// Every entry gets `resource_file` as the one that its resources come from. A failure leaves the globals
+// Every entry gets `resourceFile` as the one that its resources come from. A failure leaves the globals
 // partly filled.
-OSErr ParseCatalog(CatalogReader& reader, const SegmentHeader& segment, int entry_count,
-                   RefNum resource_file);
+OSErr ParseCatalog(CatalogReader& reader, const SegmentHeader& segment, int entryCount,
+                   RefNum resourceFile);

@@ -32,7 +32,8 @@ ByteSpan CatalogReader::Take(size_t count) {
 Handle CatalogReader::ReadHandleData(uint32_t length) {
   // The length is the archive's word, so the text grows only as its bytes arrive.
   ByteWriter text;
-  while (text.size() < length && error_ == noErr)
+  while (text.size() < length && error_ == noErr) {
     text.Append(Take(std::min(length - text.size(), kBufferSize)));
+  }
   return length == 0 || error_ != noErr ? Handle() : NewHandle(text.bytes());
 }

@@ -66,8 +66,9 @@ void SumPackages() {
       family.Set(nested->packageNumber);
     }
     uint64_t size = 0;
-    for (const auto& [membership, bytes] : bytesByMembership)
+    for (const auto& [membership, bytes] : bytesByMembership) {
       size += family.Intersects({membership}) ? bytes : 0;
+    }
     package->computedSize = Saturated(size);
   }
 }
@@ -97,8 +98,9 @@ void SetShadowFileBits() {
 void FixShadowInstallDisks() {
   std::multimap<uint32_t, FileItemRec*> linkedBySource;
   for (FileItemRec& item : gfFiles) {
-    if (!item.IsAction() && item.shadowFlags.Has(ShadowFlag::kLinked))
+    if (!item.IsAction() && item.shadowFlags.Has(ShadowFlag::kLinked)) {
       linkedBySource.emplace(item.crc, &item);
+    }
   }
   for (const FileItemRec& source : gfFiles) {
     if (source.diskNumber == 0 || !source.shadowFlags.Has(ShadowFlag::kShadow)) continue;

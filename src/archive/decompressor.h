@@ -30,7 +30,7 @@ struct QARN4PB {
   uint32_t flags = 0;
   MutableByteSpan workArea;  // optional: two buffers' worth, used in place of the decompressor's own
   // Optional. Asked before every write, and once after the last; true ends the call with `kUserStopped`.
-  std::function<bool(uint32_t bytes_written)> progressProc;
+  std::function<bool(uint32_t bytesWritten)> progressProc;
 };
 
 // A stream that is cut short gives eofErr. An error of a procedure ends the call and is returned as it is. A

@@ -91,7 +91,6 @@ constexpr uint32_t kSymbolicLinkMode = 1;
 
 constexpr uint16_t HighHalf(uint32_t value) { return value >> 16; }
 constexpr uint16_t LowHalf(uint32_t value) { return value; }
-constexpr uint32_t FromHalves(uint16_t high, uint16_t low) { return uint32_t{high} << 16 | low; }
 
 // The fields are named for what they hold in a file. An action uses many for something else; read those
 // through the accessors.
@@ -111,13 +110,12 @@ struct FileItemRec {
 
   // Files and folders.
   bool HasOption(FileOption option) const { return kindOrOptions & 0x80 >> int(option); }
-  void SetOption(FileOption option) { kindOrOptions |= 0x80 >> int(option); }
   uint64_t forkBytes() const { return uint64_t{dataLength} + rsrcLength; }
   uint16_t permissions() const { return unixMode >> kPermissionsShift; }  // 0: none given
   bool IsSymbolicLink() const { return unixMode & kSymbolicLinkMode; }
   uint16_t shadowSourceID() const { return LowHalf(crc); }
   bool FolderIsNew() const { return dataOffset == 1; }  // this run made it, rather than found it
-  void SetFolderIsNew(bool is_new) { dataOffset = is_new; }
+  void SetFolderIsNew(bool isNew) { dataOffset = isNew; }
   // `fileType` to `finderFolder` as the 16 bytes of Finder information that they are.
   ByteSpan finderInfoBytes() const { return BytesOf(*this).subspan(offsetof(FileItemRec, fileType), 16); }
   MutableByteSpan finderInfoBytes() {

@@ -14,16 +14,18 @@ using CountByLength = std::array<uint16_t, kLongestCode + 1>;
 
 int SpaceClaimed(const CountByLength& counts) {
   int claimed = 0;
-  for (unsigned length = 1; length <= kLongestCode; ++length)
+  for (unsigned length = 1; length <= kLongestCode; ++length) {
     claimed += counts[length] << (kLongestCode - length);
+  }
   return claimed;
 }
 
 // In the order of their codes, after those that have none.
 std::array<uint16_t, kMostSymbols> SortSymbols(ByteSpan lengths, const CountByLength& counts) {
   CountByLength place{};
-  for (unsigned length = 1; length <= kLongestCode; ++length)
+  for (unsigned length = 1; length <= kLongestCode; ++length) {
     place[length] = place[length - 1] + counts[length - 1];
+  }
   std::array<uint16_t, kMostSymbols> symbols;
   for (size_t symbol = 0; symbol < lengths.size(); ++symbol) symbols[place[lengths[symbol]]++] = symbol;
   return symbols;
@@ -38,8 +40,9 @@ uint32_t NextCode(uint32_t code, unsigned length) {
 // How many bits index a sub-table that begins with a code of `length`; `counts` are the codes not yet placed.
 unsigned SubTableBits(const CountByLength& counts, unsigned length, unsigned rootBits) {
   unsigned bits = length - rootBits;
-  for (uint32_t filled = counts[length]; filled < 1u << bits; filled = 2 * filled + counts[rootBits + bits])
+  for (uint32_t filled = counts[length]; filled < 1u << bits; filled = 2 * filled + counts[rootBits + bits]) {
     ++bits;
+  }
   return bits;
 }
 
@@ -54,8 +57,9 @@ void BuildHuffman(ByteSpan lengths, const HuffmanEntry* meanings, unsigned rootB
     std::fill_n(table, rootSize, HuffmanEntry(HuffmanEntry::kInvalid, 0));
     return;
   }
-  if (claimed != kCodeSpace)
+  if (claimed != kCodeSpace) {
     throw StreamError{claimed > kCodeSpace ? kOversubscribedCodeErr : kIncompleteCodeErr};
+  }
 
   const auto symbols = SortSymbols(lengths, counts);
   const uint16_t* symbol = symbols.data() + counts[0];
@@ -79,8 +83,9 @@ void BuildHuffman(ByteSpan lengths, const HuffmanEntry* meanings, unsigned rootB
         table[prefix] = HuffmanEntry(HuffmanEntry::kSubTable, subTable, subBits).WithCodeLength(rootBits);
       }
       const HuffmanEntry entry = meanings[*symbol++].WithCodeLength(length);
-      for (uint32_t i = code >> rootBits; i < subSize; i += 1u << (length - rootBits))
+      for (uint32_t i = code >> rootBits; i < subSize; i += 1u << (length - rootBits)) {
         table[subTable + i] = entry;
+      }
     }
   }
 }

@@ -69,13 +69,13 @@ void FitListRows() {
   LSetDrawingMode(gList, true);
 }
 
-void ResetMenu(MenuRef menu, bool use_first_package_name) {
+void ResetMenu(MenuRef menu, bool useFirstPackageName) {
   for (int item = CountMenuItems(menu); item > kStoredCustomItem; --item) DeleteMenuItem(menu, item);
   if (gInstallType.installKind == InstallKind::kOtherWording) {
     MySetMenuItemText(menu, kStoredEasyItem, GetMessage(msg::kEasyRemove), TryFirst::kInstallerEncoding);
     MySetMenuItemText(menu, kStoredCustomItem, GetMessage(msg::kCustomRemove), TryFirst::kInstallerEncoding);
   }
-  if (use_first_package_name && !gPackages.empty()) {
+  if (useFirstPackageName && !gPackages.empty()) {
     MySetMenuItemText(menu, kStoredEasyItem, gPackages.front().name, TryFirst::kUTF8);
   }
 }
@@ -118,9 +118,9 @@ void CheckWithRelatives(int index) {
 
 }  // namespace
 
-bool SetupInstallPMItems(bool use_first_package_name) {
+bool SetupInstallPMItems(bool useFirstPackageName) {
   MenuRef menu = PopupMenu();
-  ResetMenu(menu, use_first_package_name);
+  ResetMenu(menu, useFirstPackageName);
   const PackagesOffered offered = AppendPackages(menu);
   gEasyItem = NoEasyPackages() ? 0 : 1;
   gCustomItem = offered.inCustomList ? gEasyItem + 1 : 0;
@@ -182,15 +182,15 @@ int16_t MenuItem2PackIndex(int item) {
   return 0;
 }
 
-void ResetCheckedPackages(int old_item, int new_item) {
-  if (old_item == gEasyItem && new_item == gCustomItem) return;
-  if (old_item == gCustomItem && new_item == gEasyItem) return;
+void ResetCheckedPackages(int oldItem, int newItem) {
+  if (oldItem == gEasyItem && newItem == gCustomItem) return;
+  if (oldItem == gCustomItem && newItem == gEasyItem) return;
 
   for (PackageRec& package : gPackages) package.checkState = CheckState::kOff;
-  if (new_item > gCustomItem && (gUnInstallItem == 0 || new_item < gUnInstallItem) && !gPackages.empty()) {
-    CheckWithRelatives(MenuItem2PackIndex(new_item));
+  if (newItem > gCustomItem && (gUnInstallItem == 0 || newItem < gUnInstallItem) && !gPackages.empty()) {
+    CheckWithRelatives(MenuItem2PackIndex(newItem));
   }
-  if (old_item > gCustomItem && new_item == gCustomItem) RestoreDefaultChecks();
+  if (oldItem > gCustomItem && newItem == gCustomItem) RestoreDefaultChecks();
 }
 
 bool CustomItemSelected() {

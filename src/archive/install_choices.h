@@ -13,8 +13,8 @@ extern int16_t gCustomItem;
 extern int16_t gUnInstallItem;
 
 // Fills the popup's menu and turns `defaultInstallChoice` into an item number. The first item takes the name
-// of the first package when `use_first_package_name` is set. True when there is nothing to choose from.
-bool SetupInstallPMItems(bool use_first_package_name);
+// of the first package when `useFirstPackageName` is set. True when there is nothing to choose from.
+bool SetupInstallPMItems(bool useFirstPackageName);
 
 // Gives every entry its Easy mark, builds both lists, and gives the package list one row for each of
 // `gPackIndexes`. Called after `SetupInstallPMItems`.
@@ -27,7 +27,7 @@ bool ShowItemInPM(const PackageRec& package);
 int16_t MenuItem2PackIndex(int item);
 
 // Sets the check states for a change of the popup.
-void ResetCheckedPackages(int old_item, int new_item);
+void ResetCheckedPackages(int oldItem, int newItem);
 
 // True when the popup shows a package's item: neither Easy, Custom nor Uninstall.
 bool CustomItemSelected();

@@ -114,21 +114,16 @@ InstallLocList LoadLocations() {
   return list;
 }
 
-bool IsSameForAllItems(const InstallLocIndivResRec& location) {
-  return location.locKind == InstallLocKind::kStandardFolder ||
-         (location.locKind == InstallLocKind::kSpecial && location.locCode == kFirstVolumeRootLoc);
-}
-
 }  // namespace
 
 InstallLocList ProcessInstallLocations() {
   InstallLocList list = LoadLocations();
-  for (InstallLocEntry& entry : list) {
+  for (const auto& [location] : list) {
     if (gDoCancel) break;
-    if (!entry.locRes || !IsSameForAllItems(*entry.locRes)) continue;
-    const ResolvedLocation resolved = Resolve(*entry.locRes, DomainOfStandardFolders());
-    entry.folder = resolved.folder;
-    entry.findErr = resolved.error;
+    // Only to create the folder. Each item resolves it anew, in its own domain, and hears of any failure then.
+    if (location && location->locKind == InstallLocKind::kStandardFolder) {
+      Resolve(*location, DomainOfStandardFolders());
+    }
   }
   return list;
 }

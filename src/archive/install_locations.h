@@ -28,8 +28,6 @@ static_assert(sizeof(InstallLocIndivResRec) == 10);
 
 struct InstallLocEntry {
   std::optional<InstallLocIndivResRec> locRes;  // nothing for a gap in the IDs
-  OSErr findErr = noErr;
-  std::optional<FolderID> folder;  // where that can be said without knowing the item
 };
 using InstallLocList = std::vector<InstallLocEntry>;
 

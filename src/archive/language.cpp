@@ -53,12 +53,14 @@ LanguageAndRegion GetOSXLanguage() {
   return kEnglishInUnitedStates;
 }
 
+// 0 once nobody can type any more.
 int ReadDigit() {
-  for (EventRecord event;;) {
+  for (EventRecord event; CanUserAnswer();) {
     if (!WaitNextEvent(keyDownMask | autoKeyMask, event, kTicksPerSecond)) continue;
     if (event.character() >= '0' && event.character() <= '9') return event.character() - '0';
     SysBeep();
   }
+  return 0;
 }
 
 int16_t ReadTwoDigits() {

@@ -6,7 +6,7 @@
 #include "common/alerts.h"
 #include "common/paths.h"
 #include "common/resource_files.h"
-#include "platform/core/byte_stream.h"
+#include "common/resource_records.h"
 #include "platform/core/text_encoding.h"
 #include "platform/files/bundles.h"
 #include "screens/install_folder.h"
@@ -20,14 +20,9 @@ namespace {
 
 std::optional<Bytes> GetTranslation(OSType type) { return MyGet1Resource(type, gLanguageCode); }
 
-// The first `count` records of a resource, or as many as it holds.
 template <FixedLayout Record>
-std::vector<Record> ReadRecords(OSType type, int count) {
-  const Bytes resource = GetTranslation(type).value_or(Bytes());
-  ByteReader reader(resource);
-  std::vector<Record> records;
-  for (; count > 0 && reader.remaining() >= sizeof(Record); --count) records.push_back(reader.Read<Record>());
-  return records;
+std::vector<Record> GetTranslations(OSType type, int count) {
+  return ReadRecords<Record>(GetTranslation(type).value_or(Bytes()), count);
 }
 
 template <size_t N>
@@ -42,7 +37,7 @@ void ReplaceText(Handle& text, ByteSpan translation) {
 
 void localizeFileNames(int count) {
   int expected = 0;  // records usually stand in the catalog's order
-  for (const TransFile& record : ReadRecords<TransFile>("tFil"_os, count)) {
+  for (const TransFile& record : GetTranslations<TransFile>("tFil"_os, count)) {
     if (record.fileName.empty()) continue;
     const bool isExpected = expected < gnFiles && gfFiles[expected].uniqueID == record.uniqueID;
     const int index = isExpected ? expected : UniqueID2Index(record.uniqueID);
@@ -57,7 +52,7 @@ void localizeFileNames(int count) {
 }
 
 void localizeFriendlyFileNames(int count) {
-  for (const TransFriendlyFile& record : ReadRecords<TransFriendlyFile>("tFfn"_os, count)) {
+  for (const TransFriendlyFile& record : GetTranslations<TransFriendlyFile>("tFfn"_os, count)) {
     const int index = UniqueID2Index(record.uniqueID);
     if (index < 0 || record.friendlyName.empty()) continue;
     FileItemRec& item = gfFiles[index];
@@ -71,7 +66,7 @@ void localizeFriendlyFileNames(int count) {
 }
 
 void localizePackNames(int count) {
-  for (const TranslatorPackageType& record : ReadRecords<TranslatorPackageType>("tPak"_os, count)) {
+  for (const TranslatorPackageType& record : GetTranslations<TranslatorPackageType>("tPak"_os, count)) {
     const auto package = std::find_if(gPackages.begin(), gPackages.end(), [&](const PackageRec& each) {
       return each.uniqueID == record.uniqueID;
     });
@@ -83,7 +78,7 @@ void localizePackNames(int count) {
 }
 
 void localizeDiskNames(int count) {
-  const std::vector<TransName> names = ReadRecords<TransName>("tDsk"_os, std::min<int>(count, gArcnDisks));
+  const std::vector<TransName> names = GetTranslations<TransName>("tDsk"_os, std::min<int>(count, gArcnDisks));
   for (size_t i = 0; i < names.size(); ++i) ReplaceName(gArcDiskHdl[i].diskName, names[i]);
 }
 
@@ -143,8 +138,9 @@ void localizeMiscTextItems() {
   ReplaceName(gInstallType.logFileName, GetTranslatedString("tLgN"_os));
   ReplaceName(gInstallFolderName, GetTranslatedString("tMag"_os, sizeof(BeI16)));
   if (const std::optional<Bytes> text = GetTranslation("TEXT"_os)) ReplaceText(gPBExtern.easyText, *text);
-  if (const std::optional<Bytes> text = GetTranslation("rTxt"_os))
+  if (const std::optional<Bytes> text = GetTranslation("rTxt"_os)) {
     ReplaceText(gPBExtern.uninstallText, *text);
+  }
 }
 
 void TranslateCatalog() {

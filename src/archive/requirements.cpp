@@ -1,7 +1,7 @@
 #include "archive/requirements.h"
 
 #include "archive/language.h"
-#include "platform/core/byte_stream.h"
+#include "common/resource_records.h"
 #include "platform/core/gestalt.h"
 #include "shell/privileges.h"
 #include "shell/startup_checks.h"
@@ -53,10 +53,8 @@ int RegionBit(int32_t region) {
 }  // namespace
 
 std::vector<GestaltType> ValidateGestaltHdl(ByteSpan resource) {
-  ByteReader reader(resource);
-  std::vector<GestaltType> requirements;
-  for (int left = reader.I16(); left > 0 && reader.remaining() >= sizeof(GestaltType); --left) {
-    GestaltType& requirement = requirements.emplace_back(reader.Read<GestaltType>());
+  std::vector<GestaltType> requirements = ReadCountedRecords<GestaltType>(resource);
+  for (GestaltType& requirement : requirements) {
     if (requirement.policy == GestaltPolicy{}) requirement.policy = GestaltPolicy::kMustExist;
   }
   return requirements;

@@ -58,8 +58,8 @@ bool FileSatisfiesCustomCriteria(const FileItemRec& item) {
   return !item.flags.Has(ItemFlag::kDone) && FileInPackage(item) != kNoPackage;
 }
 
-bool FileInShadowFolderList(uint32_t unique_id) {
-  return std::find(gShadowFolderList.begin(), gShadowFolderList.end(), unique_id) != gShadowFolderList.end();
+bool FileInShadowFolderList(uint32_t uniqueID) {
+  return std::find(gShadowFolderList.begin(), gShadowFolderList.end(), uniqueID) != gShadowFolderList.end();
 }
 
 bool FileIsUpdateFile(const FileItemRec& item) {

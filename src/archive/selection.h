@@ -29,7 +29,7 @@ bool FileSatisfiesEasyCriteria(const FileItemRec& item);
 bool FileSatisfiesCustomCriteria(const FileItemRec& item);
 
 extern std::vector<uint32_t> gShadowFolderList;  // unique IDs; the install run fills it
-bool FileInShadowFolderList(uint32_t unique_id);
+bool FileInShadowFolderList(uint32_t uniqueID);
 
 constexpr OSType kUpdateFileType = "QSUP"_os;
 constexpr OSType kUpdateFileCreator = "QAr5"_os;

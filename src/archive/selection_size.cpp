@@ -39,12 +39,19 @@ bool IsAtDestination(LocationKind kind) {
          kind == LocationKind::kMergeInInstallFolder;
 }
 
-uint64_t AddExtraPackageSize(bool all_packages) {
+uint64_t AddExtraPackageSize(bool allPackages) {
   uint64_t size = 0;
   for (const PackageRec& package : gPackages) {
-    if (all_packages || package.checkState == CheckState::kOn) size += package.extraSize;
+    if (allPackages || package.checkState == CheckState::kOn) size += package.extraSize;
   }
   return size;
+}
+
+// A file in a shadow folder is extracted once, however many copies are made. True the first time.
+bool ClaimShadow(FileItemRec& file) {
+  const bool first = !file.shadowFlags.Has(ShadowFlag::kCounted);
+  file.shadowFlags.Set(ShadowFlag::kCounted);
+  return first;
 }
 
 // One pass over the catalog.
@@ -59,8 +66,9 @@ class SizeWalk {
     if (!TakesPart(item)) return;
     if (!item.IsFolder()) return AddFile(index);
     if (query_.outsideOnly || !item.shadowFlags.Has(ShadowFlag::kLinked)) return;
-    if (const std::optional<int> source = EarlierEntry(item.shadowSourceID(), index))
-      AddCopyOfFolder(*source);
+    if (const std::optional<int> source = EarlierEntry(item.shadowSourceID(), index)) {
+      onDisk_ += GetSizeOfDirectory(*source);
+    }
   }
 
   uint64_t bytesOnDisk() const { return onDisk_ == 0 ? 0 : onDisk_ + kSlackBlocks * blockSize_; }
@@ -115,29 +123,28 @@ class SizeWalk {
     const uint64_t forks = (gPBExtern.WantsDataFork() ? Rounded(file.dataLength) : 0) +
                            (gPBExtern.WantsResourceFork() ? Rounded(file.rsrcLength) : 0);
     onDisk_ += place.mergesIntoFile ? 2 * forks : forks;
-    if (file.shadowFlags.Has(ShadowFlag::kShadow)) {
-      onDisk_ += forks;
-    } else if (forks > 0 && file.shadowFlags.Has(ShadowFlag::kInShadowFolder)) {
-      AddShadowOnce(file, forks);
-    }
-    if (FileIsUpdateFile(file)) onDisk_ += Rounded(file.version);  // the size of the file that it produces
+    const bool inShadowFolder = forks > 0 && file.shadowFlags.Has(ShadowFlag::kInShadowFolder);
+    if (file.shadowFlags.Has(ShadowFlag::kShadow) || (inShadowFolder && ClaimShadow(file))) onDisk_ += forks;
+    onDisk_ += GetTargetFileSize(file);
   }
 
-  void AddCopyOfFolder(int source) {
+  // An update file has the size of what it produces in place of a version.
+  uint64_t GetTargetFileSize(const FileItemRec& file) const {
+    return FileIsUpdateFile(file) ? Rounded(file.version) : 0;
+  }
+
+  // What one more copy of a shadow folder needs. Its files are added to the plain bytes and to the count.
+  uint64_t GetSizeOfDirectory(int source) {
+    uint64_t size = 0;
     for (int i = source + 1, end = EndOfContents(source); i < end; ++i) {
       FileItemRec& file = gfFiles[i];
       if (!file.IsFile() || file.locationKind != LocationKind::kInstallFolder) continue;
       const uint64_t forks = Rounded(file.dataLength) + Rounded(file.rsrcLength);
-      onDisk_ += forks;
-      AddShadowOnce(file, forks);
+      size += ClaimShadow(file) ? 2 * forks : forks;
       plain_ += file.forkBytes();
       ++gFileInstallCount;
     }
-  }
-
-  void AddShadowOnce(FileItemRec& file, uint64_t size) {
-    if (!file.shadowFlags.Has(ShadowFlag::kCounted)) onDisk_ += size;
-    file.shadowFlags.Set(ShadowFlag::kCounted);
+    return size;
   }
 
   const SizeQuery query_;

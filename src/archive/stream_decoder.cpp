@@ -21,8 +21,9 @@ using DistanceTable = HuffmanTable<8, kDistanceSymbols>;
 
 constexpr auto kCodeLengthMeanings = [] {
   CodeLengthTable::Meanings meanings{};
-  for (uint32_t symbol = 0; symbol < meanings.size(); ++symbol)
+  for (uint32_t symbol = 0; symbol < meanings.size(); ++symbol) {
     meanings[symbol] = {HuffmanEntry::kLiteral, symbol};
+  }
   return meanings;
 }();
 
@@ -98,8 +99,9 @@ BlockCodes ReadBlockCodes(StreamInput& input) {
   const size_t literalCount = 257 + input.Take(5);
   const size_t distanceCount = 1 + input.Take(5);
   const size_t codeLengthCount = 4 + input.Take(4);
-  if (literalCount > kLiteralSymbols || distanceCount > kDistanceSymbols)
+  if (literalCount > kLiteralSymbols || distanceCount > kDistanceSymbols) {
     throw StreamError{kBadCodeLengthsErr};
+  }
 
   uint8_t codeLengthLengths[std::size(kCodeLengthOrder)] = {};
   for (size_t i = 0; i < codeLengthCount; ++i) codeLengthLengths[kCodeLengthOrder[i]] = input.Take(3);

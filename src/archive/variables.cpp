@@ -37,7 +37,7 @@ bool RefersTo(std::string_view value, std::string_view name) {
 
 // Works on the first `length` bytes and gives their new length. The buffer grows as needed but never shrinks:
 // what lies behind a text that became shorter stays.
-size_t ReplaceVars(std::string& buffer, size_t length, size_t max_length, SelfReference self_reference) {
+size_t ReplaceVars(std::string& buffer, size_t length, size_t maxLength, SelfReference selfReference) {
   size_t scan = 0;
   size_t originalTail = length;  // the bytes at the end that no value has supplied
   int nested = 0;
@@ -47,8 +47,8 @@ size_t ReplaceVars(std::string& buffer, size_t length, size_t max_length, SelfRe
     const size_t end = reference->offset + reference->length();
     const size_t newLength = length - reference->length() + value.size();
     nested = reference->offset < length - originalTail ? nested + 1 : 0;
-    if (!variable || newLength > max_length || nested > kMostNestedReplacements ||
-        (self_reference == SelfReference::kKeep && RefersTo(value, reference->name))) {
+    if (!variable || newLength > maxLength || nested > kMostNestedReplacements ||
+        (selfReference == SelfReference::kKeep && RefersTo(value, reference->name))) {
       scan = end;
       continue;
     }
@@ -72,10 +72,10 @@ bool SearchesByTypeAndCreator(ActionKind kind) {
 
 std::string Folded(std::string_view text) { return UpperString(StripDiacritics(Str255(text))); }
 
-bool TestHolds(VariableTest test, std::string_view value, std::string_view text, bool as_numbers) {
+bool TestHolds(VariableTest test, std::string_view value, std::string_view text, bool asNumbers) {
   const int64_t order =
-      as_numbers ? int64_t{StringToNum(value)} - StringToNum(text) : CompareString(value, text);
-  const bool equal = as_numbers ? order == 0 : value == text;
+      asNumbers ? int64_t{StringToNum(value)} - StringToNum(text) : CompareString(value, text);
+  const bool equal = asNumbers ? order == 0 : value == text;
   switch (test) {
     case VariableTest::kContains: return value.find(text) != value.npos;
     case VariableTest::kBeginsWith: return value.starts_with(text);

@@ -26,10 +26,10 @@ OSErr SetVarValue_ROUTINE(std::string_view name, std::string_view value);
 size_t ReplaceVarsInPtr_ROUTINE(MutableByteSpan buffer, size_t length);
 
 template <size_t N>
-void ReplaceVarsInStr_ROUTINE(PascalString<N>& text, size_t max_length = N) {
+void ReplaceVarsInStr_ROUTINE(PascalString<N>& text, size_t maxLength = N) {
   std::array<uint8_t, N> buffer;
   const size_t length = text.view().copy(reinterpret_cast<char*>(buffer.data()), N);
-  const size_t room = std::max(length, std::min(max_length, N));
+  const size_t room = std::max(length, std::min(maxLength, N));
   text =
       AsText(ByteSpan(buffer).first(ReplaceVarsInPtr_ROUTINE(MutableByteSpan(buffer).first(room), length)));
 }

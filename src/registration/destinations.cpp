@@ -2,7 +2,7 @@
 
 #include "archive/requirements.h"
 #include "common/resource_files.h"
-#include "registration/form_resources.h"
+#include "common/resource_records.h"
 #include "registration/registration.h"
 
 namespace {
@@ -23,8 +23,9 @@ const RegDestRec* GetRegDestByRegion() {
   if (!gRegDestResHdl) return nullptr;
   for (const bool regional : {true, false}) {
     for (const RegDestRec& destination : *gRegDestResHdl) {
-      if (destination.regionMask.Any() == regional && ValidRegionCode(destination.regionMask))
+      if (destination.regionMask.Any() == regional && ValidRegionCode(destination.regionMask)) {
         return &destination;
+      }
     }
   }
   return nullptr;

@@ -32,7 +32,7 @@ void HandleTab(const FormContextRec& form, bool backwards) {
 void FormTEPaste(DialogRef dialog, int field) {
   const CFString scrap = MyCFStringCreateWithPascalString(GetScrapText(), TryFirst::kInstallerEncoding);
   if (scrap.empty()) return;
-  CFString text = DisplayText(GetDialogItemText(dialog, field)).unicode();
+  CFString text = GetDialogItemUnicode(dialog, field);
   const TextSelection selection = GetDialogItemSelection(dialog, field);
   const size_t start = std::min<size_t>(selection.start, text.size());
   text.erase(start, selection.end - selection.start);

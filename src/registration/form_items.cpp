@@ -61,8 +61,9 @@ void ReplaceVarsInDialog(FormContextRec& form) {
 
 void HideInvisibleFields(const FormContextRec& form) {
   for (int item = 1; item <= form.itemCount(); ++item) {
-    if (form.spec(item).Is(FormItemKind::kEditText, FormItemFlag::kHidden))
+    if (form.spec(item).Is(FormItemKind::kEditText, FormItemFlag::kHidden)) {
       HideDialogItem(form.dialog(), item);
+    }
   }
 }
 
@@ -159,8 +160,9 @@ void PrepareFormItems(FormContextRec& form) {
 
 void DisableSettingButtons(const FormContextRec& form) {
   for (int item = 1; item <= form.itemCount(); ++item) {
-    if (NeedsDestination(form.spec(item).behavior))
+    if (NeedsDestination(form.spec(item).behavior)) {
       SetControlActive(GetDIControl(form.dialog(), item), false);
+    }
   }
 }
 

@@ -3,6 +3,7 @@
 #include "archive/language.h"
 #include "archive/requirements.h"
 #include "common/resource_files.h"
+#include "common/resource_records.h"
 #include "registration/registration.h"
 #include "shell/run_state.h"
 

@@ -76,14 +76,3 @@ struct ItemStyle {
 
 // The style of item `item`, from 1. Nothing when it has none, or when its entry points outside the table.
 std::optional<ItemStyle> GetDITextData(ByteSpan itemColorTable, int item);
-
-// A 16-bit count, then the records: as many of them as are really there.
-template <FixedLayout Record>
-std::vector<Record> ReadCountedRecords(ByteSpan resource) {
-  ByteReader reader(resource);
-  std::vector<Record> records;
-  for (int count = reader.I16(); count > 0 && reader.remaining() >= sizeof(Record); --count) {
-    records.push_back(reader.Read<Record>());
-  }
-  return records;
-}

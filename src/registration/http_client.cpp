@@ -11,8 +11,11 @@ constexpr size_t kLongestKeptAnswer = 2 * kReceiveBufferSize;
 constexpr size_t kLongestURL = 255;
 constexpr size_t kNotFound = std::string_view::npos;
 
-constexpr std::string_view kStatusPattern = "HTTP/*.* ";  // three digits follow
-constexpr size_t kStatusLength = kStatusPattern.size() + 3;
+constexpr std::string_view kStatusPattern = "HTTP/*.* ";
+constexpr size_t kStatusDigits = 3;
+constexpr size_t kStatusLength = kStatusPattern.size() + kStatusDigits;
+constexpr uint64_t kFirstGoodStatus = 200;
+constexpr uint64_t kLastGoodStatus = 209;
 constexpr std::string_view kHeaderEnd = "\r\n\r\n";
 // Without their first letters, which servers write in either case.
 constexpr std::string_view kContentLengthMarker = "ength: ";
@@ -34,9 +37,9 @@ OSErr JudgeStatus(std::string_view answer) {
   const bool isStatusLine =
       std::ranges::equal(kStatusPattern, answer.substr(0, kStatusPattern.size()),
                          [](char wanted, char c) { return wanted == '*' || wanted == c; });
-  const uint64_t status = LeadingNumber(answer.substr(kStatusPattern.size(), 3)).value_or(0);
+  const uint64_t status = LeadingNumber(answer.substr(kStatusPattern.size(), kStatusDigits)).value_or(0);
   if (!isStatusLine || status == 0) return kUnreadableStatus;
-  return status >= 200 && status <= 209 ? noErr : OSErr(status);
+  return status >= kFirstGoodStatus && status <= kLastGoodStatus ? noErr : OSErr(status);
 }
 
 // The length of the whole answer, once its header is there and gives one.

@@ -45,6 +45,12 @@ bool LeavesTextAlone(const EventRecord& key) {
          (key.HasCommandKey() && (c == 'a' || c == 'A'));
 }
 
+void ReplaceInPassword(DialogRef dialog, CFString& password, size_t start, size_t end, const CFString& typed) {
+  ShowBullets(dialog, password.replace(start, end - start, typed));
+  const int caret = static_cast<int>(start + typed.size());
+  SelectDialogItemText(dialog, kPasswordItem, {caret, caret});
+}
+
 // The field never gets a key that edits: so it cannot show the password, or fall out of step with it.
 void DoPasswordKey(DialogRef dialog, const EventRecord& key, CFString& password) {
   const TextSelection selection = GetDialogItemSelection(dialog, kPasswordItem);
@@ -58,14 +64,26 @@ void DoPasswordKey(DialogRef dialog, const EventRecord& key, CFString& password)
              password.size() - (end - start) >= kLongestTypedPassword) {
     return SysBeep();
   } else {
-    typed = FromMacRoman(std::string(1, char(c)));
+    typed = GetKeyText(key);
   }
-  ShowBullets(dialog, password.replace(start, end - start, typed));
-  const int caret = static_cast<int>(start + typed.size());
-  SelectDialogItemText(dialog, kPasswordItem, {caret, caret});
+  ReplaceInPassword(dialog, password, start, end, typed);
+}
+
+// What a dead key or an input method composes reaches the field without a key event. It stands between the
+// bullets of the characters that it did not replace.
+void MaskComposedText(DialogRef dialog, CFString& password) {
+  const CFString shown = GetDialogItemUnicode(dialog, kPasswordItem);
+  const size_t before = shown.find_first_not_of(kBullet);
+  if (before == CFString::npos) return;
+  const size_t after = shown.size() - 1 - shown.find_last_not_of(kBullet);
+  const size_t start = std::min(before, password.size());
+  const size_t end = password.size() - std::min(after, password.size() - start);
+  const size_t room = kLongestTypedPassword - std::min(password.size() - (end - start), kLongestTypedPassword);
+  ReplaceInPassword(dialog, password, start, end, shown.substr(before, std::min(shown.size() - before - after, room)));
 }
 
 std::optional<int> RegistrationFilter(DialogRef dialog, EventRecord& event, CFString& password) {
+  MaskComposedText(dialog, password);
   if (const std::optional<int> item = OCFilter(dialog, event)) return item;
   if (!event.IsKey() || GetDialogKeyboardFocusItem(dialog) != kPasswordItem || LeavesTextAlone(event)) {
     return std::nullopt;
@@ -78,7 +96,7 @@ std::optional<int> RegistrationFilter(DialogRef dialog, EventRecord& event, CFSt
 ProxySettings ReadProxyFields(DialogRef dialog, const CFString& password) {
   return {.enabled = UsesProxy(dialog),
           .server = {GetDIText(dialog, kHostItem).str(), uint16_t(StringToNum(GetDIText(dialog, kPortItem)))},
-          .userName = ToUTF8(DisplayText(GetDIText(dialog, kUserNameItem)).unicode()),
+          .userName = ToUTF8(GetDialogItemUnicode(dialog, kUserNameItem)),
           .password = ToUTF8(password)};
 }
 
@@ -105,7 +123,8 @@ bool PreHTTPDialog(ProxySettings& proxy) {
   FlushEvents(kMouseAndKeyMask);
   DialogRunner runner(dialog, {.safeItem = kStdCancelItemIndex, .filter = filter});
   for (int item = kNoItem; item != kStdOkItemIndex;) {
-    item = runner.NextItem();
+    item = runner.Poll();
+    MaskComposedText(dialog, password);
     if (item == kStdCancelItemIndex) return false;
     if (item == kUseProxyItem) EnableDisableProxyFields(dialog, !UsesProxy(dialog));
   }

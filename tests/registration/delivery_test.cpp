@@ -141,7 +141,7 @@ TEST(Delivery, TheHostsProxyIsOfferedAndItsPasswordCanBeCorrectedUnseen) {
   EXPECT_THAT(server.requests(), testing::ElementsAre(HasSubstr("tinyproxy")));
 }
 
-TEST(Delivery, AProxyCanBeTypedInWithAPasswordOfAtMost63Characters) {
+TEST(Delivery, AProxyCanBeTypedInWithAPasswordOfAtMost63CharactersOfAnyScript) {
   TestMachine machine;
   const WebServer proxy;
   machine.Write(ProductFor("maker.example", Behavior::kSendByWeb, FormTiming::kAfterRun));
@@ -152,15 +152,21 @@ TEST(Delivery, AProxyCanBeTypedInWithAPasswordOfAtMost63Characters) {
   FillInAndGo(user, "Ada");
   user.Click("Use a proxy server");
   const auto [host, port] = SplitHostAndPort(proxy.address());
-  for (const std::string& field : {host, std::to_string(port), std::string("zoë")}) {
+  for (const std::string& field : {host, std::to_string(port), std::string("żoë")}) {
     user.Type(field);
     user.Press(kTabCharCode);
   }
+  user.Type("жp");
+  user.Press(kLeftArrowCharCode);
+  // As a dead key does it: straight into the field.
+  const WindowRef dialog = user.Front();
+  user.Do([dialog] { SetDialogItemText(dialog, kPasswordItem, u"•ê•"); });
+  user.WaitFor("•••");
   user.Type(std::string(70, 'p'));
   user.Click("Send");
   user.WaitFor(kSent);
   EXPECT_THAT(proxy.requests().at(0), StartsWith("POST http://maker.example/RegForm/"));
-  EXPECT_THAT(proxy.requests().at(0), HasSubstr(CStrToBase64("zoë:" + std::string(63, 'p')) + "\r\n"));
+  EXPECT_THAT(proxy.requests().at(0), HasSubstr(CStrToBase64("żoë:жê" + std::string(61, 'p')) + "\r\n"));
 }
 
 }  // namespace

@@ -12,6 +12,23 @@ using testing::IsSupersetOf;
 
 constexpr std::string_view kFolder = "opt/Marrowfen Almanac";
 
+// Waits for a text, and takes the next of a series of screenshots.
+class Camera {
+ public:
+  Camera(UserDriver& user, std::string series) : user_(user), series_(std::move(series)) {}
+
+  void operator()(std::string_view text) {
+    user_.WaitFor(text);
+    user_.Settle();
+    user_.Screenshot(series_ + '-' + std::to_string(number_++));
+  }
+
+ private:
+  UserDriver& user_;
+  std::string series_;
+  int number_ = 10;
+};
+
 TEST(Sample, InstallsItsEasyChoiceUnattended) {
   TestMachine machine({{"home/user/.config/marrowfen.conf", "my own"}});
   MakeSample(machine, "--unattended");
@@ -29,11 +46,7 @@ TEST(Sample, InstallsACustomChoiceAndUninstallsItInFrench) {
   MakeSample(machine);
   setenv("LANGUAGE", "fr", 1);
   UserDriver user(machine);
-  auto see = [&, number = 10](std::string_view text) mutable {
-    user.WaitFor(text);
-    user.Settle();
-    user.Screenshot("french-" + std::to_string(number++));
-  };
+  Camera see(user, "french");
 
   see("Bienvenue");
   user.Click("Continuer");
@@ -76,6 +89,42 @@ TEST(Sample, InstallsACustomChoiceAndUninstallsItInFrench) {
   see("désinstallé avec succès");
   EXPECT_THAT(machine.List("opt"), ElementsAre());
   EXPECT_THAT(machine.List("home/user/Desktop"), ElementsAre());
+}
+
+TEST(Sample, SpeaksFrenchWhenThingsGoWrong) {
+  TestMachine machine({{"opt/Marrowfen Almanac/Tables", "in the way"}});
+  MakeSample(machine);
+  setenv("LANGUAGE", "fr", 1);
+  setenv("http_proxy", "http://ada:secret@127.0.0.1:1", 1);  // nobody listens there
+  UserDriver user(machine);
+  Camera see(user, "french-trouble");
+
+  user.WaitFor("Bienvenue");
+  user.ChooseFromMenuBar("Enregistrer le produit…");
+  user.Click("Enregistrer…");
+  see("champs obligatoires");
+  user.Click("OK");
+  user.WaitFor("Courriel");
+  user.Type("Zoé\tzoe@jardin.example");
+  user.Click("Enregistrer…");
+  see("Comment voulez-vous");
+  user.Click("Continuer");
+  see("Mot de passe");
+  user.Click("Envoyer");
+  see("n’a pas pu être envoyé");
+  user.Click("OK");
+  user.Click("Plus tard");
+
+  for (const char* screen : {"Avant d’installer", "Contrat de licence"}) {
+    user.Click("Continuer");
+    user.WaitFor(screen);
+  }
+  user.Press(kEndCharCode);
+  for (const char* button : {"Continuer", "Accepter", "Continuer", "Installer"}) user.Click(button);
+  see("occupe la place");
+  user.Click("Arrêter");
+  user.Settle();
+  EXPECT_EQ(machine.Read("opt/Marrowfen Almanac/Tables"), "in the way");
 }
 
 }  // namespace

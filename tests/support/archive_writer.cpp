@@ -16,6 +16,7 @@ bool IsASCII(std::string_view text) {
   return std::all_of(text.begin(), text.end(), [](uint8_t c) { return c < 0x80; });
 }
 
+uint32_t FromHalves(uint16_t high, uint16_t low) { return uint32_t{high} << 16 | low; }
 void SetHighHalf(BeU32& field, auto value) { field = FromHalves(uint16_t(value), LowHalf(field)); }
 void SetLowHalf(BeU32& field, auto value) { field = FromHalves(HighHalf(field), uint16_t(value)); }
 

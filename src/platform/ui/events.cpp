@@ -228,6 +228,8 @@ bool WaitNextEvent(EventMask mask, EventRecord& event, Ticks sleep) {
   return false;
 }
 
+CFString GetKeyText(const EventRecord& key) { return host::DetailOf(key).text.toStdU16String(); }
+
 void FlushEvents(EventMask mask) {
   host::ProcessQtEvents();
   // High-level events have senders who wait for an answer.

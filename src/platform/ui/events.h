@@ -81,6 +81,9 @@ bool WaitNextEvent(EventMask mask, EventRecord& event, Ticks sleep);
 inline bool GetNextEvent(EventMask mask, EventRecord& event) { return WaitNextEvent(mask, event, 0); }
 void FlushEvents(EventMask mask);
 
+// What the key that was taken last would type, also where Mac Roman lacks it.
+CFString GetKeyText(const EventRecord& key);
+
 // Whether the mouse button is down, or a click waits in the queue. Cheap enough for an inner loop.
 bool Button();
 // Whether the click that was taken last goes on. It shows what was drawn and naps, so a loop may spin on it.
