@@ -110,8 +110,7 @@ FileItemRec ReadDefaultLocation(CatalogReader& reader) {
 
 }  // namespace
 
-OSErr ParseCatalog(CatalogReader& reader, const SegmentHeader& segment, int entryCount,
-                   RefNum resourceFile) {
+OSErr ParseCatalog(CatalogReader& reader, const SegmentHeader& segment, int entryCount, RefNum resourceFile) {
   ReadEntries(reader, segment, entryCount);
   gPackages = ReadBlock(reader, kPackagesTag, kBadPackagesErr, ReadPackage);
   gnPackages = static_cast<int16_t>(gPackages.size());

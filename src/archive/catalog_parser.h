@@ -6,5 +6,4 @@
 
 // Every entry gets `resourceFile` as the one that its resources come from. A failure leaves the globals
 // partly filled.
-OSErr ParseCatalog(CatalogReader& reader, const SegmentHeader& segment, int entryCount,
-                   RefNum resourceFile);
+OSErr ParseCatalog(CatalogReader& reader, const SegmentHeader& segment, int entryCount, RefNum resourceFile);

@@ -120,7 +120,8 @@ InstallLocList ProcessInstallLocations() {
   InstallLocList list = LoadLocations();
   for (const auto& [location] : list) {
     if (gDoCancel) break;
-    // Only to create the folder. Each item resolves it anew, in its own domain, and hears of any failure then.
+    // Only to create the folder. Each item resolves it anew, in its own domain, and hears of any failure
+    // then.
     if (location && location->locKind == InstallLocKind::kStandardFolder) {
       Resolve(*location, DomainOfStandardFolders());
     }

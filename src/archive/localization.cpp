@@ -78,7 +78,8 @@ void localizePackNames(int count) {
 }
 
 void localizeDiskNames(int count) {
-  const std::vector<TransName> names = GetTranslations<TransName>("tDsk"_os, std::min<int>(count, gArcnDisks));
+  const std::vector<TransName> names =
+      GetTranslations<TransName>("tDsk"_os, std::min<int>(count, gArcnDisks));
   for (size_t i = 0; i < names.size(); ++i) ReplaceName(gArcDiskHdl[i].diskName, names[i]);
 }
 

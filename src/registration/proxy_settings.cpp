@@ -45,7 +45,8 @@ bool LeavesTextAlone(const EventRecord& key) {
          (key.HasCommandKey() && (c == 'a' || c == 'A'));
 }
 
-void ReplaceInPassword(DialogRef dialog, CFString& password, size_t start, size_t end, const CFString& typed) {
+void ReplaceInPassword(DialogRef dialog, CFString& password, size_t start, size_t end,
+                       const CFString& typed) {
   ShowBullets(dialog, password.replace(start, end - start, typed));
   const int caret = static_cast<int>(start + typed.size());
   SelectDialogItemText(dialog, kPasswordItem, {caret, caret});
@@ -78,8 +79,10 @@ void MaskComposedText(DialogRef dialog, CFString& password) {
   const size_t after = shown.size() - 1 - shown.find_last_not_of(kBullet);
   const size_t start = std::min(before, password.size());
   const size_t end = password.size() - std::min(after, password.size() - start);
-  const size_t room = kLongestTypedPassword - std::min(password.size() - (end - start), kLongestTypedPassword);
-  ReplaceInPassword(dialog, password, start, end, shown.substr(before, std::min(shown.size() - before - after, room)));
+  const size_t room =
+      kLongestTypedPassword - std::min(password.size() - (end - start), kLongestTypedPassword);
+  ReplaceInPassword(dialog, password, start, end,
+                    shown.substr(before, std::min(shown.size() - before - after, room)));
 }
 
 std::optional<int> RegistrationFilter(DialogRef dialog, EventRecord& event, CFString& password) {
