@@ -1,5 +1,7 @@
 #include "screens/billboard_cache.h"
 
+#include <map>
+
 #include "archive/catalog.h"
 #include "common/results.h"
 #include "install/directory_copy.h"
@@ -23,7 +25,7 @@ constexpr Ticks kMessageTicks = kTicksPerSecond;
 
 struct CacheFolder {
   FSSpec spec;
-  FolderID folder;
+  std::map<uint32_t, FSSpec> copies;  // by the billboard's number
 };
 std::optional<CacheFolder> gBillboardCache;
 
@@ -67,12 +69,14 @@ OSErr FillCache(const std::vector<uint32_t>& billboards, FolderID temporary) {
   const FSSpec spec = ItemIn(temporary, "Billboards " + NumToString(TickCount()));
   const Result<FolderID> folder = FSpDirCreate(spec);
   if (!folder) return folder.error();
-  gBillboardCache = {spec, *folder};
+  gBillboardCache = CacheFolder{spec};
 
   for (const uint32_t pictureID : billboards) {
     const Result<FSSpec> file = FindBillboardInBundle(pictureID);
     if (!file) return file.error();
-    if (ItemExists(ItemIn(*folder, file->name))) continue;  // a run may show a billboard twice
+    const FSSpec copy = ItemIn(*folder, file->name);
+    gBillboardCache->copies[pictureID] = copy;
+    if (ItemExists(copy)) continue;  // a run may show a billboard twice
     if (OSErr err = FSpFileCopy(*file, *folder)) return err;
   }
   return noErr;
@@ -113,8 +117,9 @@ void DeleteBillboardMovieCache() {
 }
 
 Result<FSSpec> FindBillboardFile(uint32_t pictureID) {
-  if (!gBillboardCache) return FindBillboardInBundle(pictureID);
   // A later run may show billboards that the first one did not.
-  Result<FSSpec> cached = FindGenericFile(NumToString(pictureID), gBillboardCache->folder);
-  return cached ? cached : FindBillboardInBundle(pictureID);
+  if (!gBillboardCache || !gBillboardCache->copies.contains(pictureID)) {
+    return FindBillboardInBundle(pictureID);
+  }
+  return gBillboardCache->copies[pictureID];
 }

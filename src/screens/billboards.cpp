@@ -98,13 +98,15 @@ std::vector<uint32_t> BillboardsOfRun() {
       break;
     case BillboardMode::kPerPackage:
       for (const PackageRec& package : gPackages) {
-        if (gEasyInstall || package.checkState == CheckState::kOn)
+        if (gEasyInstall || package.checkState == CheckState::kOn) {
           billboards.push_back(package.billboardPict);
+        }
       }
       break;
     case BillboardMode::kSequence:
-      for (const IBBRec& record : FirstRecords(gBBHdrRec.sequenceCount))
+      for (const IBBRec& record : FirstRecords(gBBHdrRec.sequenceCount)) {
         billboards.push_back(record.pictureID);
+      }
       break;
     default: break;
   }
@@ -138,7 +140,7 @@ void ResetBillboards() {
   ShowHideBillboardArea(any);
   if (gBBHdrRec.mode != BillboardMode::kPerPackage && gBBHdrRec.mode != BillboardMode::kSequence) return;
 
-  gBBNextProgPercent = any ? 100 / BillboardsOfRun().size() : kNoNextBillboard;
+  gBBNextProgPercent = any ? kFullPercent / BillboardsOfRun().size() : kNoNextBillboard;
   gWhichPic = 0;
   if (gBBHdrRec.mode == BillboardMode::kSequence) GetSeqPictIdAndTick(0);
 }

@@ -56,8 +56,9 @@ Result<FolderID> FindResourcesFolder(std::string_view subFolder) {
 }
 
 Result<FSSpec> FindMediaFile(std::string_view name, std::string_view subFolder) {
-  if (Result<FSSpec> file = FindBundleResource(name, subFolder); file && !FSpGetDirectoryID(*file))
+  if (Result<FSSpec> file = FindBundleResource(name, subFolder); file && !FSpGetDirectoryID(*file)) {
     return file;
+  }
   const Result<FolderID> folder = FindResourcesFolder(subFolder);
   return folder ? FindGenericFile(name, *folder) : folder.failure();
 }

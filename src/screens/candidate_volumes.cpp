@@ -77,8 +77,8 @@ void FindFolderAndIcon(VolumeRec& volume) {
 
 // Beside one real disk, a tiny one is the installer's own.
 void KillSmallDisks(std::vector<VolumeRec>& volumes) {
-  const auto is_small = [](const VolumeRec& volume) { return volume.totalBytes < kSmallVolumeBytes; };
-  if (volumes.size() == 2 && std::ranges::count_if(volumes, is_small) == 1) std::erase_if(volumes, is_small);
+  const auto isSmall = [](const VolumeRec& volume) { return volume.totalBytes < kSmallVolumeBytes; };
+  if (volumes.size() == 2 && std::ranges::count_if(volumes, isSmall) == 1) std::erase_if(volumes, isSmall);
 }
 
 std::vector<VolumeRec> ListCandidates() {
@@ -106,19 +106,20 @@ void GatherVolumes(GatherPass pass) {
   gNumDrives = static_cast<int16_t>(gCandidateHdl.size());
 
   if (!FindCandidateVolume(gFolderVRefNum)) gFolderVRefNum = 0;
-  const bool needs_destination = pass == GatherPass::kFirst || !FindCandidateVolume(gReply.vRefNum);
-  if (needs_destination && !gCandidateHdl.empty()) {
+  const bool needsDestination = pass == GatherPass::kFirst || !FindCandidateVolume(gReply.vRefNum);
+  if (needsDestination && !gCandidateHdl.empty()) {
     UseVolumeAsDestination(gCandidateHdl.front().vRefNum);
     gReply.fName = gCandidateHdl.front().volName;
   }
   ChangeDestinationSelection();
-  if (needs_destination || pass == GatherPass::kAgainAndRedraw) InvalWindow(gEasyDialog);
+  if (needsDestination || pass == GatherPass::kAgainAndRedraw) InvalWindow(gEasyDialog);
 }
 
 void UpdateFreeSizes() {
   for (VolumeRec& volume : gCandidateHdl) {
-    if (const Result<VolumeInfo> info = PBHGetVInfoSync(volume.vRefNum))
+    if (const Result<VolumeInfo> info = PBHGetVInfoSync(volume.vRefNum)) {
       SetFreeSpace(volume, info->freeBytes);
+    }
   }
 }
 
@@ -132,19 +133,24 @@ VolumeRec* FindCandidateVolume(VRefNum volume) {
   return index < gCandidateHdl.size() ? &gCandidateHdl[index] : nullptr;
 }
 
+std::optional<VolumeRec> DestinationVolume() {
+  const VolumeRec* volume = FindCandidateVolume(gReply.vRefNum);
+  return volume ? std::optional(*volume) : std::nullopt;
+}
+
 bool VolHasSystemFolder(VRefNum volume) {
   const VolumeRec* candidate = FindCandidateVolume(volume);
   return candidate && candidate->hasSystemFolder;
 }
 
-uint64_t NeededSize(uint32_t block_size) {
+uint64_t NeededSize(uint32_t blockSize) {
   const int choice = CurrentInstallChoice();
   if (choice == gUnInstallItem) return 0;
-  return GetSelectedSize({.easyInstall = choice == gEasyItem, .blockSize = block_size});
+  return GetSelectedSize({.easyInstall = choice == gEasyItem, .blockSize = blockSize});
 }
 
 bool ValidVolume() {
-  const VolumeRec* volume = FindCandidateVolume(gReply.vRefNum);
+  const std::optional<VolumeRec> volume = DestinationVolume();
   return volume && volume->freeBytes >= NeededSize(volume->blockSize) && !volume->IsRefused();
 }
 
@@ -157,9 +163,9 @@ Message RefusalWarning(const VolumeRec& volume) {
 }
 
 Message DiskFullMessage() {
-  const bool has_no_choice = gInstallType.destinationMode == DestinationMode::kNoScreen ||
-                             gInstallType.screenFlags.Has(ScreenFlag::kNoEasyCustom);
-  return has_no_choice ? msg::kDiskTooFull : msg::kDiskTooFullChooseAnother;
+  const bool hasNoChoice = gInstallType.destinationMode == DestinationMode::kNoScreen ||
+                           gInstallType.screenFlags.Has(ScreenFlag::kNoEasyCustom);
+  return hasNoChoice ? msg::kDiskTooFull : msg::kDiskTooFullChooseAnother;
 }
 
 CFString MessageAbout(const VolumeRec& volume, Message message) {

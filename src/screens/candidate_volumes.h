@@ -46,6 +46,9 @@ int vRefNum2Index(VRefNum volume);
 // Null when it is not.
 VolumeRec* FindCandidateVolume(VRefNum volume);
 
+// A copy, for those who go on to run external code or to handle events. Nothing when it is no candidate.
+std::optional<VolumeRec> DestinationVolume();
+
 inline Result<FolderID> FirstCandidateRoot() {
   if (gCandidateHdl.empty()) return Failure(nsvErr);
   return FolderID{gCandidateHdl.front().vRefNum, fsRtDirID};
@@ -55,7 +58,7 @@ inline Result<FolderID> FirstCandidateRoot() {
 bool VolHasSystemFolder(VRefNum volume);
 
 // The space that the popup's choice needs on a volume with that block size.
-uint64_t NeededSize(uint32_t block_size);
+uint64_t NeededSize(uint32_t blockSize);
 
 // Whether the destination's volume can take the popup's choice.
 bool ValidVolume();

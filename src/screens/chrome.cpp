@@ -76,7 +76,7 @@ Image gDisabledComponent;
 
 int ContentItem(DialogRef dialog) {
   if (dialog == gSplashDialog) return kSplashContentItem;
-  if (dialog == gReadMeDialog || dialog == gLicenseDialog) return kTextContentItem;
+  if (IsTextScreen(dialog)) return kTextContentItem;
   if (dialog == gDestinationDialog) return kDestinationContentItem;
   if (dialog == gEasyDialog) return kEasyContentItem;
   if (dialog == gProgressDialog) return kProgressBillboardItem;
@@ -170,10 +170,10 @@ void DrawCopyWrtArea(DialogRef dialog, int item) {
 
   const DrawingScope scope(dialog);
   TextSize(kSmallSystemFontSize);
-  const auto draw = [&](const Rect& box, RGBColor text_color, RGBColor rule_color) {
-    RGBForeColor(text_color);
+  const auto draw = [&](const Rect& box, RGBColor textColor, RGBColor ruleColor) {
+    RGBForeColor(textColor);
     DrawThemeTextBox(text, box, {.wrap = Wrapping::kNone});
-    RGBForeColor(rule_color);
+    RGBForeColor(ruleColor);
     MoveTo(box.left + StringWidth(text) + kRuleGap, box.bottom - kRuleRise);
     LineTo(box.right - 1, box.bottom - kRuleRise);
   };

@@ -24,15 +24,15 @@ IconRef gCustomIconRef;
 namespace {
 
 Message PromptMessage() {
-  const bool in_folder = gDestKind == DestKind::kFolder;
+  const bool inFolder = gDestKind == DestKind::kFolder;
   switch (gInstallType.installKind) {
-    case InstallKind::kUpdate: return in_folder ? msg::kUpdateInFolder : msg::kUpdateOnDisk;
-    case InstallKind::kOtherWording: return in_folder ? msg::kRemoveFromFolder : msg::kRemoveFromDisk;
+    case InstallKind::kUpdate: return inFolder ? msg::kUpdateInFolder : msg::kUpdateOnDisk;
+    case InstallKind::kOtherWording: return inFolder ? msg::kRemoveFromFolder : msg::kRemoveFromDisk;
     default: break;
   }
   if (CurrentInstallChoice() == gUnInstallItem) return msg::kUninstallFromDisk;
-  if (gInstallFolderName.empty()) return in_folder ? msg::kInstallInFolder : msg::kInstallOnDisk;
-  return in_folder ? msg::kInstallFolderInFolder : msg::kInstallFolderOnDisk;
+  if (gInstallFolderName.empty()) return inFolder ? msg::kInstallInFolder : msg::kInstallOnDisk;
+  return inFolder ? msg::kInstallFolderInFolder : msg::kInstallFolderOnDisk;
 }
 
 void ReplaceFirst(CFString& text, CFStringView mark, CFStringView value) {
@@ -45,14 +45,14 @@ void ReplaceFirst(CFString& text, CFStringView mark, CFStringView value) {
 
 OSErr ChangedDestination(EasyRedraw redraw) {
   gRecalcSelSize = true;
-  const bool is_root = gDirID == fsRtDirID;
-  gDestKind = is_root ? DestKind::kVolumeRoot : DestKind::kFolder;
+  const bool isRoot = gDirID == fsRtDirID;
+  gDestKind = isRoot ? DestKind::kVolumeRoot : DestKind::kFolder;
 
   const Result<CatInfo> folder = GetCatalogNameInfo(ItemIn(ChosenDestination(), {}));
   if (folder) {
     gReply.fName = folder->spec.name;
-    gFolderVRefNum = is_root ? VRefNum{0} : gReply.vRefNum;
-    if (!is_root) {
+    gFolderVRefNum = isRoot ? VRefNum{0} : gReply.vRefNum;
+    if (!isRoot) {
       gFolderDirID = gDirID;
       gCustomIconRef = GetIconRefFromFile(folder->spec);
     }

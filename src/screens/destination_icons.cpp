@@ -49,8 +49,8 @@ OSErr InitDiskGraphics() {
 }
 
 Place VolumePlace(const VolumeRec& volume) {
-  const std::string free_space = FreeSpaceText(volume).str() + GetMessage(msg::kFreeSuffix).str();
-  return {volume.iconRef, volume.displayName, u"(" + MyCFStringCreateWithBytes(free_space) + u")",
+  const std::string freeSpace = FreeSpaceText(volume).str() + GetMessage(msg::kFreeSuffix).str();
+  return {volume.iconRef, volume.displayName, u"(" + MyCFStringCreateWithBytes(freeSpace) + u")",
           volume.IsRefused()};
 }
 
@@ -61,7 +61,7 @@ Place ChosenFolderPlace() {
           .isRefused = volume && volume->IsRefused()};
 }
 
-void DrawPlaceCell(const Place& place, const Rect& cell, bool selected, IconTransform transform) {
+void DrawVolumeIcon(const Place& place, const Rect& cell, bool selected, IconTransform transform) {
   const Rect icon = CenteredRect(cell, cell.top + kIconTop, kIconSide, kIconSide);
   const Rect ring = CenteredRect(cell, icon.top - kRingRise, gRingComponent.width(), gRingComponent.height());
   if (selected) DrawImage(gRingComponent, ring);

@@ -17,5 +17,5 @@ Place VolumePlace(const VolumeRec& volume);
 Place ChosenFolderPlace();
 
 // Both draw in the current port: a cell of the strip, and the large picture of the destination.
-void DrawPlaceCell(const Place& place, const Rect& cell, bool selected, IconTransform transform);
+void DrawVolumeIcon(const Place& place, const Rect& cell, bool selected, IconTransform transform);
 void DrawPlacePicture(const Place& place, const Rect& rect);

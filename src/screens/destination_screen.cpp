@@ -9,11 +9,11 @@
 #include "common/paths.h"
 #include "platform/core/scope_exit.h"
 #include "platform/ui/choosers.h"
-#include "platform/ui/lists.h"
 #include "screens/candidate_volumes.h"
 #include "screens/chrome.h"
 #include "screens/destination.h"
 #include "screens/destination_icons.h"
+#include "screens/list_definitions.h"
 #include "screens/sequence.h"
 #include "shell/privileges.h"
 #include "shell/settings.h"
@@ -25,7 +25,6 @@ namespace {
 constexpr ResID kDestinationDialogID = 1022;
 constexpr int kVisibleCells = 3;
 constexpr int kStripInset = 2;
-constexpr int kScrollBarReach = 16;
 
 ListHandle gDestinationList = nullptr;
 bool gShowFolderInList = false;
@@ -69,9 +68,9 @@ void ChooseCell(int cell) {
 }
 
 void DiskIconLDEF(ListHandle /*list*/, ListMessage message, Cell cell, const Rect& rect, bool selected) {
-  const bool is_pressed = selected && message == ListMessage::lHiliteMsg;
-  DrawPlaceCell(PlaceInCell(cell.h), rect, selected,
-                is_pressed ? IconTransform::kSelected : IconTransform::kNone);
+  const bool isPressed = selected && message == ListMessage::lHiliteMsg;
+  DrawVolumeIcon(PlaceInCell(cell.h), rect, selected,
+                 isPressed ? IconTransform::kSelected : IconTransform::kNone);
 }
 
 void CreateStrip() {
@@ -86,7 +85,7 @@ void CreateStrip() {
                                                .draw = DiskIconLDEF});
 }
 
-void FitStripToCells() {
+void ChangeNumVolumes() {
   const int missing = CellCount() - GetListDataBounds(gDestinationList).right;
   if (missing > 0) LAddColumn(gDestinationList, missing, 0);
   if (missing < 0) LDelColumn(gDestinationList, -missing, 0);
@@ -119,9 +118,9 @@ void DrawScrollArea(DialogRef dialog, int item) {
 }
 
 void EnableDisableContinueButton() {
-  const bool is_lost = gDestKind == DestKind::kFolder && gFolderVRefNum == 0;
+  const bool isLost = gDestKind == DestKind::kFolder && gFolderVRefNum == 0;
   SetControlActive(GetDIControl(gDestinationDialog, kDestinationContinueButton),
-                   !is_lost && !RefusedDestination());
+                   !isLost && !RefusedDestination());
 }
 
 // ---- Select Folder
@@ -149,7 +148,7 @@ void SearchForInstallations() {
   const Rect strip = GetDIRect(gDestinationDialog, kDestinationStripItem).Inset(kStripInset, 0);
   ControlRef bar = CreateProgressBarControl(
       gDestinationDialog, {strip.bottom, strip.left, strip.bottom + kScrollBarReach, strip.right});
-  const ScopeExit remove_bar([bar] { DisposeControl(bar); });
+  const ScopeExit removeBar([bar] { DisposeControl(bar); });
   SetProgressBarIndeterminate(bar, true);
 
   ClearUpdateLocList();
@@ -168,9 +167,9 @@ void ChooseInstallationToUpdate() {
   }
 
   SearchForInstallations();
-  const bool has_choice =
+  const bool hasChoice =
       gMatchesFound == 1 || SelectFolderToUpdateDlog(gDefInstallLoc, TargetChoice::kOne, ChosenDestination());
-  if (has_choice && !gFileList.empty() && gFileList.front().parent() != ChosenDestination()) {
+  if (hasChoice && !gFileList.empty() && gFileList.front().parent() != ChosenDestination()) {
     MoveDestinationTo(gFileList.front().parent());
   }
   ClearUpdateLocList();
@@ -187,10 +186,10 @@ void SetupDestinationDialog() {
   SetDialogDefaultItem(gDestinationDialog, kDestinationContinueButton);
   SetDIProc(gDestinationDialog, kDestinationContentItem, DrawScrollArea);
 
-  const bool takes_folders = gInstallType.destinationMode == DestinationMode::kVolumesAndFolder;
-  const bool can_select_folder = IsUpdate() ? gMatchesFound > 1 : takes_folders;
-  if (!can_select_folder) HideDialogItem(gDestinationDialog, kDestinationSelectButton);
-  gShowFolderInList = IsUpdate() || takes_folders || gMatchesFound != 0;
+  const bool takesFolders = gInstallType.destinationMode == DestinationMode::kVolumesAndFolder;
+  const bool canSelectFolder = IsUpdate() ? gMatchesFound > 1 : takesFolders;
+  if (!canSelectFolder) HideDialogItem(gDestinationDialog, kDestinationSelectButton);
+  gShowFolderInList = IsUpdate() || takesFolders || gMatchesFound != 0;
 
   CreateStrip();
   ChangeDestinationSelection();
@@ -217,17 +216,18 @@ void HandleDestinationContentClick(const EventRecord& event) {
 }
 
 void HandleDestinationKeyDown(const EventRecord& event) {
-  if (PressesDefaultButton(gDestinationDialog, event))
+  if (PressesDefaultButton(gDestinationDialog, event)) {
     return HandleDestinationItems(kDestinationContinueButton);
-  const bool is_left = event.character() == kLeftArrowCharCode;
-  if (IsUpdate() || (!is_left && event.character() != kRightArrowCharCode)) return;
-  ChooseCell(DestinationCell() + (is_left ? -1 : 1));
+  }
+  const bool isLeft = event.character() == kLeftArrowCharCode;
+  if (IsUpdate() || (!isLeft && event.character() != kRightArrowCharCode)) return;
+  ChooseCell(DestinationCell() + (isLeft ? -1 : 1));
   ChangeDestinationSelection();
 }
 
 void ChangeDestinationSelection() {
   if (!gDestinationDialog) return;
-  FitStripToCells();
+  ChangeNumVolumes();
   LocalSetSelect(DestinationCell());
   DrawScrollArea(gDestinationDialog, kDestinationContentItem);
   EnableDisableContinueButton();

@@ -19,6 +19,7 @@
 namespace {
 
 constexpr size_t kLongestOneLineIntro = 45;
+constexpr int kLongIntroLines = 3;
 constexpr int kLineGap = 2;
 constexpr int kBulletIndent = 7;
 constexpr uint32_t kDefaultBlockSize = 512;
@@ -45,39 +46,39 @@ std::vector<Str255> EasyPackageNames(int room) {
   for (const int16_t& index : gEasyList) {
     if (index == 0 && gEasyList.size() > 1) continue;  // the Easy install itself
     const PackageRec& package = gPackages[index];
-    const bool is_full = std::ssize(names) >= room;
+    const bool isFull = std::ssize(names) >= room;
     if (package.level == 0 && !package.IsSeparator()) {
-      const bool is_last = &index == &gEasyList.back();
-      names.push_back(is_full && !is_last ? GetMessage(msg::kAndMore) : Str255(package.name));
+      const bool isLast = &index == &gEasyList.back();
+      names.push_back(isFull && !isLast ? GetMessage(msg::kAndMore) : Str255(package.name));
     }
-    if (is_full) break;
+    if (isFull) break;
   }
   return names;
 }
 
-void DrawEasyPackages(const Rect& box, bool after_long_intro) {
+void DrawEasyPackages(const Rect& box, bool afterLongIntro) {
   const FontInfo font = GetFontInfo();
-  const int line_height = font.ascent + font.descent + kLineGap;
-  const int intro_lines = after_long_intro || gEncoding == kCFStringEncodingMacJapanese ? 3 : 1;
-  const int top = box.top + intro_lines * line_height;
+  const int lineHeight = font.ascent + font.descent + kLineGap;
+  const int introLines = afterLongIntro || gEncoding == kCFStringEncodingMacJapanese ? kLongIntroLines : 1;
+  const int top = box.top + introLines * lineHeight;
 
   const CFString bullet = MyCFStringCreateWithBytes(GetMessage(msg::kBullet));
-  Rect line = {top, box.left + kBulletIndent, top + line_height, box.right};
-  for (const Str255& name : EasyPackageNames((box.bottom - top) / line_height - 1)) {
+  Rect line = {top, box.left + kBulletIndent, top + lineHeight, box.right};
+  for (const Str255& name : EasyPackageNames((box.bottom - top) / lineHeight - 1)) {
     DrawThemeTextBox(bullet + MyCFStringCreateWithBytes(name), line, {.wrap = Wrapping::kNone});
-    line = line.Offset(0, line_height);
+    line = line.Offset(0, lineHeight);
   }
 }
 
 void DrawDescription(int choice, const Rect& box) {
-  const bool is_easy = choice == gEasyItem;
-  if (!is_easy && choice != gUnInstallItem) return DrawThemeTextBox(GetPackageDesc(choice), box);
-  if (const Handle text = is_easy ? gPBExtern.easyText : gPBExtern.uninstallText) {
+  const bool isEasy = choice == gEasyItem;
+  if (!isEasy && choice != gUnInstallItem) return DrawThemeTextBox(GetPackageDesc(choice), box);
+  if (const Handle text = isEasy ? gPBExtern.easyText : gPBExtern.uninstallText) {
     return DrawThemeTextBox(text.text(), box);
   }
-  const Str255 intro = GetMessage(is_easy ? EasyIntro() : msg::kUninstallIntro);
+  const Str255 intro = GetMessage(isEasy ? EasyIntro() : msg::kUninstallIntro);
   DrawThemeTextBox(intro, box);
-  DrawEasyPackages(box, is_easy && intro.size() > kLongestOneLineIntro);
+  DrawEasyPackages(box, isEasy && intro.size() > kLongestOneLineIntro);
 }
 
 void DrawSizeItem(DialogRef dialog, int item, std::string_view text, Justification just) {

@@ -3,6 +3,7 @@
 #include "archive/install_choices.h"
 #include "archive/selection_size.h"
 #include "common/dialog_utils.h"
+#include "install/install_run.h"
 #include "platform/ui/menus.h"
 #include "screens/candidate_volumes.h"
 #include "screens/chrome.h"
@@ -42,10 +43,10 @@ void SetListVisible(bool visible) {
 
 // The sizes and the copyright line share one place.
 void ShowHideDiskSizes(bool show) {
-  const bool has_neither = CheckPrefBit(PrefBit::kHideSizes);
+  const bool hasNeither = CheckPrefBit(PrefBit::kHideSizes);
   SetItemsVisible({kEasySizeCaptionItem, kEasySizeItem, kEasyFreeCaptionItem, kEasyFreeSizeItem},
-                  show && !has_neither);
-  SetItemsVisible({kEasyCopyrightItem}, !show && !has_neither);
+                  show && !hasNeither);
+  SetItemsVisible({kEasyCopyrightItem}, !show && !hasNeither);
 }
 
 Message InstallButtonTitle() {
@@ -57,31 +58,35 @@ Message InstallButtonTitle() {
   }
 }
 
-void ShowInstallChoice() {
+void ChangeInstallButton() {
   SetControlTitle(GetDIControl(gEasyDialog, kEasyInstallButton), GetMessage(InstallButtonTitle()));
+}
+
+void ShowInstallChoice() {
+  ChangeInstallButton();
   ShowHideDiskSizes(IsCustomChosen());
   SetListVisible(IsCustomChosen());
   EDInstallButton();
   InvalWindow(gEasyDialog);  // even the label of the progress step follows the popup
 }
 
-void InstallChoiceChanged(int old_choice) {
+void InstallChoiceChanged(int oldChoice) {
   gRecalcSelSize = true;
-  ResetCheckedPackages(old_choice, CurrentInstallChoice());
+  ResetCheckedPackages(oldChoice, CurrentInstallChoice());
   ShowInstallChoice();
 }
 
 void TrackInstallPopup(const EventRecord& event) {
-  const int old_choice = CurrentInstallChoice();
+  const int oldChoice = CurrentInstallChoice();
   TrackControl(gEasyCustomPopMenu, event);
-  if (CurrentInstallChoice() != old_choice) InstallChoiceChanged(old_choice);
+  if (CurrentInstallChoice() != oldChoice) InstallChoiceChanged(oldChoice);
 }
 
 void TrackPackageList(const EventRecord& event) {
   if (!IsCustomChosen()) return;
-  const bool in_rows = GetListViewBounds(gList).Contains(GlobalToLocal(gEasyDialog, event.where));
+  const bool inRows = GetListViewBounds(gList).Contains(GlobalToLocal(gEasyDialog, event.where));
   TrackColumnListClick(gList, event);
-  if (in_rows) EDInstallButton(SizeRedraw::kYes);
+  if (inRows) EDInstallButton(SizeRedraw::kYes);
 }
 
 }  // namespace
@@ -101,11 +106,11 @@ void CreateEasyDialog() {
   SetListVisible(false);
 }
 
-void CreateInstallPopup(bool use_first_package_name) {
+void CreateInstallPopup(bool useFirstPackageName) {
   MenuRef menu = GetMenu(kInstallTypeMenuID);
   if (!menu) ExitForMissingResource();
   gEasyCustomPopMenu = CreatePopupButtonControl(gEasyDialog, GetDIRect(gEasyDialog, kEasyPopupItem), menu);
-  if (SetupInstallPMItems(use_first_package_name)) {
+  if (SetupInstallPMItems(useFirstPackageName)) {
     HideControl(gEasyCustomPopMenu);
     HideDialogItem(gEasyDialog, kEasyPopupItem);
   } else {
@@ -128,12 +133,14 @@ void ShowDefaultInstallChoice() {
 }
 
 void SelectInstallChoice(int choice) {
-  const int old_choice = CurrentInstallChoice();
+  const int oldChoice = CurrentInstallChoice();
   SetControlValue(gEasyCustomPopMenu, choice);
-  InstallChoiceChanged(old_choice);
+  InstallChoiceChanged(oldChoice);
 }
 
 void HandleEasyItems(DialogRef dialog, int item, EventRecord& event) {
+  // A run that reports to a parent leaves this screen up. What it installs must not change under it.
+  if (InstallIsRunning()) return;
   const FolderID destination = ChosenDestination();
   SetPort(dialog);
   gPBExtern.itemHit = static_cast<int16_t>(item);
@@ -158,6 +165,7 @@ void HandleEasyItems(DialogRef dialog, int item, EventRecord& event) {
 }
 
 void HandleEasyContentClick(EventRecord& event) {
+  if (InstallIsRunning()) return;
   const Point where = GlobalToLocal(gEasyDialog, event.where);
   if (gEasyCustomPopMenu && FindControl(gEasyDialog, where) == gEasyCustomPopMenu) {
     TrackInstallPopup(event);
@@ -171,19 +179,19 @@ void HandleEasyKeyDown(EventRecord& event) {
 }
 
 void EDInstallButton(SizeRedraw redraw) {
-  const VolumeRec* volume = FindCandidateVolume(gReply.vRefNum);
+  const std::optional<VolumeRec> volume = DestinationVolume();
   if (!volume) return;
 
   // The Custom list stays in view whatever the disk lacks, so that the user can choose less.
-  const bool is_custom = IsCustomChosen();
-  const bool lacks_room = volume->freeBytes < NeededSize(volume->blockSize) && !is_custom;
-  const bool warns = lacks_room || (volume->IsRefused() && !is_custom);
-  if (lacks_room) gInstallerStatus = dskFulErr;
+  const bool isCustom = IsCustomChosen();
+  const bool lacksRoom = volume->freeBytes < NeededSize(volume->blockSize) && !isCustom;
+  const bool warns = lacksRoom || (volume->IsRefused() && !isCustom);
+  if (lacksRoom) gInstallerStatus = dskFulErr;
 
   SetItemsVisible({kEasyWarningItem, kEasyWarningIconItem}, warns);
-  SetListVisible(is_custom);
+  SetListVisible(isCustom);
   DrawEasyInstallItems(gEasyDialog, kEasyContentItem);
   if (warns) DrawEasyMessage(gEasyDialog, kEasyWarningItem);
-  SetControlActive(GetDIControl(gEasyDialog, kEasyInstallButton), !lacks_room);
+  SetControlActive(GetDIControl(gEasyDialog, kEasyInstallButton), !lacksRoom);
   if (redraw == SizeRedraw::kYes) RedrawSelectionSize();
 }

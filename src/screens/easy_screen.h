@@ -31,7 +31,7 @@ int CurrentInstallChoice();
 // Start-up calls these, in this order.
 void CreateEasyDialog();  // with its package list, which has a row for every package
 // Fills the popup and the Easy and Custom lists. See `SetupInstallPMItems` for the argument.
-void CreateInstallPopup(bool use_first_package_name);
+void CreateInstallPopup(bool useFirstPackageName);
 // Checks the packages that are checked by default, or that a parent installer named.
 void PrecheckPackages();
 void ShowDefaultInstallChoice();
@@ -39,7 +39,7 @@ void ShowDefaultInstallChoice();
 // Sets the popup to an item, as the user would.
 void SelectInstallChoice(int choice);
 
-// The event becomes a null event when it has been used up.
+// The event becomes a null event when it has been used up. During a run these do nothing.
 void HandleEasyItems(DialogRef dialog, int item, EventRecord& event);
 void HandleEasyContentClick(EventRecord& event);
 void HandleEasyKeyDown(EventRecord& event);

@@ -16,7 +16,7 @@ void DoContentClick(DialogRef dialog, EventRecord& event) {
   SetPort(dialog);
   if (dialog == gEasyDialog) {
     HandleEasyContentClick(event);
-  } else if (dialog == gReadMeDialog || dialog == gLicenseDialog) {
+  } else if (IsTextScreen(dialog)) {
     HandleTextFileContentClick(dialog, event);
   } else if (dialog == gDestinationDialog) {
     HandleDestinationContentClick(event);
@@ -47,7 +47,7 @@ void DoKeyDown(EventRecord& event) {
 
   if (dialog == gEasyDialog) {
     HandleEasyKeyDown(event);
-  } else if (dialog == gReadMeDialog || dialog == gLicenseDialog) {
+  } else if (IsTextScreen(dialog)) {
     HandleTextFileKeyDown(dialog, event);
   } else if (dialog == gSplashDialog) {
     HandleSplashKeyDown(event);

@@ -111,10 +111,10 @@ void RestartMessage(InstallOutcome outcome) {
   ShowFinishedScreen(ending, installed ? message : msg::kNothingInstalled, message);
 }
 
-void UninstallFinishedMessage(Message message, bool show_billboard_area) {
+void UninstallFinishedMessage(Message message, bool showBillboardArea) {
   const Wording& wording = OffersWayBack() ? kNothingInstalledWording : kNoWayBackWording;
   ShowFinishedScreen(Ending::kQuit, message, {msg::kFinishedInstallList, wording.quit});
-  if (HasFinishedScreen()) ShowHideBillboardArea(show_billboard_area);
+  if (HasFinishedScreen()) ShowHideBillboardArea(showBillboardArea);
 }
 
 void HandleFinishedItems(int item) {
@@ -143,7 +143,7 @@ int InstallFinished(RestartQuestion question) {
   SetDIText(alert, kFinishedMessageItem, GetMessage(message));
   ResizeDialog(alert);
   SetButtonTitles(alert, message);
-  const int safe_item = question == RestartQuestion::kRestartOrQuit ? kFinishedSecondButton : kNoItem;
+  const int safeItem = question == RestartQuestion::kRestartOrQuit ? kFinishedSecondButton : kNoItem;
   return RunDialog(alert, {kFinishedFirstButton, kFinishedSecondButton, kFinishedThirdButton},
-                   {.safeItem = safe_item});
+                   {.safeItem = safeItem});
 }

@@ -22,7 +22,7 @@ enum class InstallOutcome { kInstalled, kNothingInstalled };
 
 // Both move on to the finished screen. Without one, they end the program.
 void RestartMessage(InstallOutcome outcome);
-void UninstallFinishedMessage(Message message, bool show_billboard_area);
+void UninstallFinishedMessage(Message message, bool showBillboardArea);
 
 void HandleFinishedItems(int item);
 void HandleFinishedKeyDown(const EventRecord& event);

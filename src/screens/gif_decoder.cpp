@@ -109,8 +109,9 @@ class Parser {
                        (AsText(first).starts_with("NETSCAPE") || AsText(first).starts_with("ANIMEXTS"));
     for (ByteSpan block = NextSubBlock(); !block.empty(); block = NextSubBlock()) {
       ByteReader fields(block);
-      if (loops && ExtensionQualifier(fields.U8()) == kLoopCountQualifier)
+      if (loops && ExtensionQualifier(fields.U8()) == kLoopCountQualifier) {
         gif_.image.loopCount = GetWORD(fields);
+      }
     }
   }
 

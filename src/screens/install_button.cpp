@@ -7,7 +7,6 @@
 #include "install/segments.h"
 #include "platform/core/scope_exit.h"
 #include "screens/candidate_volumes.h"
-#include "screens/destination.h"
 #include "screens/easy_items.h"
 #include "screens/easy_screen.h"
 #include "screens/package_list.h"
@@ -28,7 +27,7 @@ struct Refusal {
   OSErr status;
 };
 
-std::optional<Refusal> FindRefusal(const VolumeRec* volume) {
+std::optional<Refusal> FindRefusal(const std::optional<VolumeRec>& volume) {
   if (!volume) return Refusal{msg::kDiskGone, nsvErr};
   if (volume->isLocked) return Refusal{msg::kDiskLocked, vLckdErr};
   gRecalcSelSize = true;
@@ -37,12 +36,12 @@ std::optional<Refusal> FindRefusal(const VolumeRec* volume) {
   return std::nullopt;
 }
 
-void Refuse(const Refusal& refusal, const VolumeRec* volume) {
+void Refuse(const Refusal& refusal, const std::optional<VolumeRec>& volume) {
   if (volume) ParamText(ToUTF8(volume->displayName));
   GenericTellUser(refusal.message);
   gInstallerStatus = refusal.status;
-  const bool user_can_choose = !gAScriptInstall && !gInstallType.screenFlags.Has(ScreenFlag::kNoEasyCustom);
-  if (!user_can_choose && !ShowPreviousScreen()) gDoneFlag = true;
+  const bool userCanChoose = !gAScriptInstall && !gInstallType.screenFlags.Has(ScreenFlag::kNoEasyCustom);
+  if (!userCanChoose && !ShowPreviousScreen()) gDoneFlag = true;
 }
 
 void RunInstall() {
@@ -67,7 +66,7 @@ void PressInstall() {
   if (gInstallPressed) return;
   const ScopedValue pressed(gInstallPressed, true);
 
-  const VolumeRec* volume = FindCandidateVolume(gReply.vRefNum);
+  const std::optional<VolumeRec> volume = DestinationVolume();
   if (const auto refusal = FindRefusal(volume)) {
     Refuse(*refusal, volume);
   } else {

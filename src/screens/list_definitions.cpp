@@ -6,13 +6,11 @@
 
 namespace {
 
-constexpr int kScrollBarReach = 16;
-
 // The click that is being tracked.
 ListHandle gClickedList = nullptr;
 Point gMouseLoc;
 
-void DrawColumns(const FileDataRec& data, int row, const Rect& cell, bool selected) {
+void CallLDEF1040(const FileDataRec& data, int row, const Rect& cell, bool selected) {
   if (!data.hasData(row)) return;
   for (const ListColumnRec& column : data.columns) {
     if (column.draw) column.draw(row, column.In(cell), selected);
@@ -20,7 +18,7 @@ void DrawColumns(const FileDataRec& data, int row, const Rect& cell, bool select
 }
 
 // False when a column has taken the click, which leaves nothing for the list to track.
-bool OfferClickToColumns(const FileDataRec& data) {
+bool MyClickLoop(const FileDataRec& data) {
   const Rect visible = GetListVisibleCells(gClickedList);
   for (int row = visible.top; row < visible.bottom && data.hasData(row); ++row) {
     const Rect cell = ListRowRect(gClickedList, row);
@@ -41,9 +39,9 @@ Rect ListColumnRec::In(const Rect& cell) const {
 
 ListHandle NewColumnList(WindowRef window, ListSpec spec, const FileDataRec& data) {
   spec.draw = [data](ListHandle, ListMessage, Cell cell, const Rect& rect, bool selected) {
-    DrawColumns(data, cell.v, rect, selected);
+    CallLDEF1040(data, cell.v, rect, selected);
   };
-  spec.clickLoop = [data] { return OfferClickToColumns(data); };
+  spec.clickLoop = [data] { return MyClickLoop(data); };
   return LNew(window, std::move(spec));
 }
 

@@ -6,6 +6,8 @@
 
 #include "platform/ui/lists.h"
 
+constexpr int kScrollBarReach = kListScrollBarWidth + 1;  // how far beyond its view a list takes clicks
+
 struct ListColumnRec {
   Rect In(const Rect& cell) const;
 

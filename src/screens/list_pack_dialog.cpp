@@ -81,7 +81,7 @@ class ListPackDialog {
   void ToggleDisclosure(int row);
   void SelectAll();
   void ChoiceChanged();
-  std::optional<int> FilterEvent(const EventRecord& event);
+  std::optional<int> FileListFilterProc(const EventRecord& event);
 
   ListPackState& state_;
   PortKeeper port_;
@@ -110,18 +110,18 @@ ListColumnRec ListPackDialog::FileNameColumn() {
 }
 
 ListColumnRec ListPackDialog::CheckColumn(int left) {
-  const auto draw_box = [this](int row, const Rect& column, Look look) {
+  const auto drawBox = [this](int row, const Rect& column, Look look) {
     const ListPackEntry& entry = state_.EntryInRow(row);
     DrawSmallCheckBox(entry.checkState, look, CheckBoxPlace(Indented(entry, column)));
   };
-  const auto draw = [this, draw_box](int row, const Rect& column, bool /*selected*/) {
-    draw_box(row, column, Look::kNormal);
+  const auto draw = [this, drawBox](int row, const Rect& column, bool /*selected*/) {
+    drawBox(row, column, Look::kNormal);
     const ListPackEntry& entry = state_.EntryInRow(row);
     DrawName(entry, Indented(entry, column), kCheckBoxReach);
   };
-  const auto click = [this, draw_box](int row, const Rect& column, Point where) {
+  const auto click = [this, drawBox](int row, const Rect& column, Point where) {
     if (where.h >= Indented(state_.EntryInRow(row), column).left + kCheckBoxReach) return;
-    if (!TrackRect(ListRowRect(list_, row), [&](Look look) { draw_box(row, column, look); })) return;
+    if (!TrackRect(ListRowRect(list_, row), [&](Look look) { drawBox(row, column, look); })) return;
     state_.ToggleCheck(row);
     LUpdate(list_);
   };
@@ -135,7 +135,7 @@ ListColumnRec ListPackDialog::TriangleColumn() {
   };
   const auto click = [this](int row, const Rect& column, Point /*where*/) {
     const ListPackEntry& entry = state_.EntryInRow(row);
-    if (entry.IsPackage() && TrackTriangle(entry.disclosure, TrianglePlace(column))) ToggleDisclosure(row);
+    if (entry.IsPackage() && TrackClick(entry.disclosure, TrianglePlace(column))) ToggleDisclosure(row);
   };
   return {.right = kTriangleColumnWidth, .draw = draw, .click = click};
 }
@@ -183,18 +183,19 @@ void ListPackDialog::ChoiceChanged() {
                    !state_.package().mustChoose || state_.HasChoice());
 }
 
-std::optional<int> ListPackDialog::FilterEvent(const EventRecord& event) {
-  if (event.what != mouseDown || event.window != dialog_ || !IsColumnListClick(list_, event))
+std::optional<int> ListPackDialog::FileListFilterProc(const EventRecord& event) {
+  if (event.what != mouseDown || event.window != dialog_ || !IsColumnListClick(list_, event)) {
     return std::nullopt;
+  }
   TrackColumnListClick(list_, event);
   ChoiceChanged();
   return kNoItem;
 }
 
 bool ListPackDialog::Run() {
-  DialogRunner runner(dialog_,
-                      {.cancelItem = kStdCancelItemIndex,
-                       .filter = [this](DialogRef, EventRecord& event) { return FilterEvent(event); }});
+  DialogRunner runner(
+      dialog_, {.cancelItem = kStdCancelItemIndex,
+                .filter = [this](DialogRef, EventRecord& event) { return FileListFilterProc(event); }});
   for (;;) {
     switch (runner.NextItem()) {
       case kStdOkItemIndex: return true;

@@ -15,8 +15,6 @@ using Kind = ListPackEntry::Kind;
 
 constexpr std::string_view kCustomIconName = "Icon\r";
 
-bool isEasyPackage(int index) { return std::ranges::find(gEasyList, index) != gEasyList.end(); }
-
 void AddPackFiles(ListPackState& state, const PackageRec& package) {
   for (int i = 0; i < gnFiles; ++i) {
     const FileItemRec& item = gfFiles[i];
@@ -36,28 +34,28 @@ void AddRow(ListPackState& state, const ListPackEntry& entry) {
 
 void AddNestedPackage(ListPackState& state, int index) {
   PackageRec& package = gPackages[index];
-  const bool has_files = state.form == ListPackForm::kTwoLevel;
-  package.listPackage = has_files;
-  package.checkState = has_files ? kOn : kOff;
-  AddRow(state, {Kind::kPackage, index, kOff, has_files ? Disclosure::kCollapsed : Disclosure::kLeaf});
-  if (has_files) AddPackFiles(state, package);
+  const bool hasFiles = state.form == ListPackForm::kTwoLevel;
+  package.listPackage = hasFiles;
+  package.checkState = hasFiles ? kOn : kOff;
+  AddRow(state, {Kind::kPackage, index, kOff, hasFiles ? Disclosure::kCollapsed : Disclosure::kLeaf});
+  if (hasFiles) AddPackFiles(state, package);
 }
 
-void AddNestedPackages(ListPackState& state, bool easy_install) {
+void AddNestedPackages(ListPackState& state, bool easyInstall) {
   std::vector<int> nested;
   for (int i = state.packageIndex + 1, end = EndOfSubtree(state.packageIndex); i < end; ++i) {
-    if (!easy_install || isEasyPackage(i)) nested.push_back(i);
+    if (!easyInstall || isEasyPackage(i)) nested.push_back(i);
   }
   // The first decides for all of them.
-  const bool two_level = !nested.empty() && gPackages[nested.front()].listPackage;
-  state.form = two_level ? ListPackForm::kTwoLevel : ListPackForm::kPackages;
-  if (!easy_install || !two_level) gPackages[state.packageIndex].checkState = kPartly;
-  if (two_level && !state.package().mustChoose) AddRow(state, {.kind = Kind::kNone});
+  const bool twoLevel = !nested.empty() && gPackages[nested.front()].listPackage;
+  state.form = twoLevel ? ListPackForm::kTwoLevel : ListPackForm::kPackages;
+  if (!easyInstall || !twoLevel) gPackages[state.packageIndex].checkState = kPartly;
+  if (twoLevel && !state.package().mustChoose) AddRow(state, {.kind = Kind::kNone});
   for (const int index : nested) AddNestedPackage(state, index);
 }
 
-std::span<ListPackEntry> FilesOf(ListPackState& state, int package_entry) {
-  const auto first = state.entries.begin() + package_entry + 1;
+std::span<ListPackEntry> FilesOf(ListPackState& state, int packageEntry) {
+  const auto first = state.entries.begin() + packageEntry + 1;
   return {first, std::find_if(first, state.entries.end(), std::mem_fn(&ListPackEntry::IsPackage))};
 }
 
@@ -67,10 +65,10 @@ void SetPackageEntry(ListPackEntry& entry, CheckState state) {
 }
 
 void CheckPackage(ListPackState& state, int position, CheckState check) {
-  const bool has_one_choice = !state.package().multipleChoice;
-  if (has_one_choice && state.form == ListPackForm::kTwoLevel) {
+  const bool hasOneChoice = !state.package().multipleChoice;
+  if (hasOneChoice && state.form == ListPackForm::kTwoLevel) {
     check = kOff;  // the choice is one of its files, never all of them
-  } else if (has_one_choice) {
+  } else if (hasOneChoice) {
     for (ListPackEntry& other : state.entries) SetPackageEntry(other, kOff);
   }
   SetPackageEntry(state.entries[position], check);
@@ -87,11 +85,13 @@ void CheckFile(ListPackState& state, int position, CheckState check) {
   state.entries[position].checkState = check;
 
   const size_t checked = std::ranges::count(files, kOn, &ListPackEntry::checkState);
-  const CheckState if_any = checked == files.size() ? kOn : kPartly;
-  SetPackageEntry(state.entries[package], checked == 0 ? kOff : if_any);
+  const CheckState ifAny = checked == files.size() ? kOn : kPartly;
+  SetPackageEntry(state.entries[package], checked == 0 ? kOff : ifAny);
 }
 
 }  // namespace
+
+bool isEasyPackage(int index) { return std::ranges::find(gEasyList, index) != gEasyList.end(); }
 
 const PackageRec& ListPackState::package() const { return gPackages[packageIndex]; }
 
@@ -125,10 +125,10 @@ int ListPackState::ToggleDisclosure(int row) {
   return count;
 }
 
-ListPackState PrepareListPack(int package_index, bool easy_install) {
-  ListPackState state = {.packageIndex = package_index};
+ListPackState PrepareListPack(int packageIndex, bool easyInstall) {
+  ListPackState state = {.packageIndex = packageIndex};
   if (state.package().disclosure == Disclosure::kListWithNested) {
-    AddNestedPackages(state, easy_install);
+    AddNestedPackages(state, easyInstall);
   } else {
     AddPackFiles(state, state.package());
     state.rowMap.resize(state.entries.size());

@@ -39,6 +39,9 @@ struct ListPackState {
   int hiddenFiles = 0;                 // custom icons, which are installed without being offered
 };
 
+// Whether the Easy install includes `gPackages[index]`.
+bool isEasyPackage(int index);
+
 // The entries and rows of a list package, with nothing chosen. This resets the check states of the packages
 // that are nested in it.
-ListPackState PrepareListPack(int package_index, bool easy_install);
+ListPackState PrepareListPack(int packageIndex, bool easyInstall);

@@ -124,7 +124,7 @@ bool TrackRect(const Rect& area, const std::function<void(Look)>& draw) {
   return inside;
 }
 
-bool TrackTriangle(Disclosure state, Point where) {
+bool TrackClick(Disclosure state, Point where) {
   const Rect area = Rect{0, 0, kPictureSide, kPictureSide}.Offset(where.h, where.v);
   if (!TrackRect(area, [&](Look look) { ReplacePicture(TriangleFor(state).For(look), where); })) return false;
 

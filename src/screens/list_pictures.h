@@ -22,4 +22,4 @@ void DrawTriangle(Disclosure state, Point where);
 bool TrackRect(const Rect& area, const std::function<void(Look)>& draw);
 
 // The same for a triangle, which then turns over.
-bool TrackTriangle(Disclosure state, Point where);
+bool TrackClick(Disclosure state, Point where);

@@ -2,14 +2,12 @@
 
 #include <algorithm>
 
-#include "archive/install_choices.h"
 #include "archive/selection.h"
 #include "archive/selection_size.h"
 #include "common/alerts.h"
 #include "common/number_text.h"
 #include "install/run_flags.h"
 #include "screens/candidate_volumes.h"
-#include "screens/destination.h"
 #include "screens/list_pack_dialog.h"
 #include "screens/package_tree.h"
 
@@ -32,19 +30,19 @@ struct Tally {
   uint64_t bytes = 0;
 };
 
-bool FileBelongs2AnotherPack(const FileItemRec& file, int list_package) {
-  const int end_of_list = EndOfSubtree(list_package);
+bool FileBelongs2AnotherPack(const FileItemRec& file, int listPackage) {
+  const int endOfList = EndOfSubtree(listPackage);
   for (int i = 0; i < gnPackages; ++i) {
-    if (i >= list_package && i < end_of_list) continue;
-    const bool is_installed = gEasyInstall ? i != 0 : gPackages[i].checkState == CheckState::kOn;
-    if (is_installed && gPackages[i].Holds(file)) return true;
+    if (i >= listPackage && i < endOfList) continue;
+    const bool isInstalled = gEasyInstall ? i != 0 : gPackages[i].checkState == CheckState::kOn;
+    if (isInstalled && gPackages[i].Holds(file)) return true;
   }
   return false;
 }
 
-void ApplyPackageChoice(const PackageRec& list_package, Tally& tally) {
+void ApplyPackageChoice(const PackageRec& listPackage, Tally& tally) {
   for (FileItemRec& item : gfFiles) {
-    if (!list_package.Holds(item)) continue;
+    if (!listPackage.Holds(item)) continue;
     if (FileInPackage(item) == kNoPackage) {
       item.flags.Set(ItemFlag::kDone);
     } else {
@@ -70,12 +68,12 @@ void ApplyFileChoice(const ListPackState& state, Tally& tally) {
   }
 }
 
-bool ManualSelectFiles(int package_index, uint32_t block_size) {
-  ListPackState state = PrepareListPack(package_index, gEasyInstall);
+bool ManualSelectFiles(int packageIndex, uint32_t blockSize) {
+  ListPackState state = PrepareListPack(packageIndex, gEasyInstall);
   if (state.rowMap.empty()) return true;
   if (!AskAboutListPack(state)) return false;
 
-  Tally tally = {.blockSize = std::max(block_size, 1U)};
+  Tally tally = {.blockSize = std::max(blockSize, 1U)};
   if (state.form == ListPackForm::kPackages) {
     ApplyPackageChoice(state.package(), tally);
   } else {
@@ -90,7 +88,7 @@ bool ManualSelectFiles(int package_index, uint32_t block_size) {
 bool IsSelectedListPackage(int index) {
   const PackageRec& package = gPackages[index];
   if (!package.listPackage || package.level != 0) return false;
-  return gEasyInstall ? std::ranges::count(gEasyList, index) != 0 : package.checkState == CheckState::kOn;
+  return gEasyInstall ? isEasyPackage(index) : package.checkState == CheckState::kOn;
 }
 
 bool CheckRoomOn(const VolumeRec& volume) {
@@ -105,13 +103,12 @@ bool CheckRoomOn(const VolumeRec& volume) {
 
 bool ShowListPacks() {
   if (gEasyInstall && gnPackages == 0) return true;
-  const VolumeRec* candidate = FindCandidateVolume(gReply.vRefNum);
-  if (!candidate) return false;
-  const VolumeRec volume = *candidate;  // the list may be built anew while a dialog is up
+  const std::optional<VolumeRec> volume = DestinationVolume();
+  if (!volume) return false;
 
   gManualSelectSize = 0;
   for (int i = 0; i < gnPackages; ++i) {
-    if (IsSelectedListPackage(i) && !ManualSelectFiles(i, volume.blockSize)) return false;
+    if (IsSelectedListPackage(i) && !ManualSelectFiles(i, volume->blockSize)) return false;
   }
-  return CheckRoomOn(volume);
+  return CheckRoomOn(*volume);
 }

@@ -66,8 +66,8 @@ void UncheckRival(int rival, int chosen) {
   if (gPackages[rival].checkState == kOff) return;
   SetCheckState(rival, kOff);
   // What is nested in a closed row has no row of its own, and would be installed unseen.
-  const bool holds_chosen = rival < chosen && chosen < EndOfSubtree(rival);
-  if (!holds_chosen) FixChildren(rival, kOff);
+  const bool holdsChosen = rival < chosen && chosen < EndOfSubtree(rival);
+  if (!holdsChosen) FixChildren(rival, kOff);
 }
 
 // Unchecks the other entries between the two separators around `entries[position]`.
@@ -138,24 +138,24 @@ void TogglePackageLine(int row) {
 }
 
 void SelectAllPackages() {
-  bool group_has_its_choice = false;
+  bool groupHasItsChoice = false;
   for (int row = 0; row < std::ssize(gPackIndexes); ++row) {
     const PackageRec& package = gPackages[gPackIndexes[row]];
     if (package.IsSeparator()) {
-      group_has_its_choice = false;
-    } else if (package.level == 0 && !group_has_its_choice) {
+      groupHasItsChoice = false;
+    } else if (package.level == 0 && !groupHasItsChoice) {
       ChangeOneLine(row, kOn);
       AnnouncePackageChange();
-      group_has_its_choice = package.exclusiveGroup;
+      groupHasItsChoice = package.exclusiveGroup;
     }
   }
   RedrawSelectionSize();
 }
 
-void CheckDefaultPackages(const BitField<4>& parent_mask) {
+void CheckDefaultPackages(const BitField<4>& parentMask) {
   for (int row = 0; row < std::ssize(gPackIndexes); ++row) {
     PackageRec& package = gPackages[gPackIndexes[row]];
-    if (parent_mask.Any()) package.defaultChecked = parent_mask.Has(row);
+    if (parentMask.Any()) package.defaultChecked = parentMask.Has(row);
     if (!package.defaultChecked || package.IsSeparator()) continue;
     ChangeOneLine(row, kOn);
     AnnouncePackageChange();
@@ -166,8 +166,9 @@ void RestoreDefaultChecks() {
   for (const int top : gPackIndexes) {
     if (gPackages[top].level > 0 || gPackages[top].IsSeparator()) continue;
     std::vector<int> family = {top};
-    if (HasNestedPackages(gPackages[top]))
+    if (HasNestedPackages(gPackages[top])) {
       std::ranges::copy(CheckableDescendants(top), back_inserter(family));
+    }
     for (const int index : family) {
       if (gPackages[index].defaultChecked) ChangeOnePackage(index, kOn);
     }

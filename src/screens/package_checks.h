@@ -16,8 +16,8 @@ void TogglePackageLine(int row);
 // Checks every top-level package, but only the first of an exclusive group.
 void SelectAllPackages();
 
-// Checks the rows that are checked by default, or those in `parent_mask` unless it is empty.
-void CheckDefaultPackages(const BitField<4>& parent_mask);
+// Checks the rows that are checked by default, or those in `parentMask` unless it is empty.
+void CheckDefaultPackages(const BitField<4>& parentMask);
 
 // Checks the default packages again, also those in rows that are closed. External code is not told.
 void RestoreDefaultChecks();

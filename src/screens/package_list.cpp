@@ -83,8 +83,9 @@ Point CheckBoxPlace(int row) {
 
 void PackExpandDraw(int row, const Rect& column, bool /*selected*/) {
   const PackageRec& package = PackageInRow(row);
-  if (!package.IsSeparator() && HasNestedPackages(package))
+  if (!package.IsSeparator() && HasNestedPackages(package)) {
     DrawTriangle(package.disclosure, TrianglePlace(column));
+  }
 }
 
 void PackCheckDraw(int row, const Rect& /*column*/, bool /*selected*/) {
@@ -117,12 +118,12 @@ void PackInfoDraw(int row, const Rect& column, bool /*selected*/) {
 
 void PackExpandClick(int row, const Rect& column, Point /*where*/) {
   const PackageRec& package = PackageInRow(row);
-  if (HasNestedPackages(package) && TrackTriangle(package.disclosure, TrianglePlace(column))) {
+  if (HasNestedPackages(package) && TrackClick(package.disclosure, TrianglePlace(column))) {
     ToggleDisclosure(row);
   }
 }
 
-void TrackCheckBox(int row) {
+void PackCheckClick2(int row) {
   const PackageRec& package = PackageInRow(row);
   if (package.IsSeparator()) return;
   Rect area = ListRowRect(gList, row);
@@ -133,15 +134,15 @@ void TrackCheckBox(int row) {
 }
 
 void PackCheckClick(int row, const Rect& /*column*/, Point /*where*/) {
-  if (PackageInRow(row).level == 0) TrackCheckBox(row);
+  if (PackageInRow(row).level == 0) PackCheckClick2(row);
 }
 
 // The name counts as its box, and so does an indented box, which lies just before it.
 void PackNameClick(int row, const Rect& column, Point where) {
   const PackageRec& package = PackageInRow(row);
-  const int name_left = column.left + Indentation(package);
-  const int name_right = name_left + GetThemeTextWidth(package.name, {.size = kScreenTextSize});
-  if (where.h >= name_left - kBoxColumnWidth && where.h < name_right) TrackCheckBox(row);
+  const int nameLeft = column.left + Indentation(package);
+  const int nameRight = nameLeft + GetThemeTextWidth(package.name, {.size = kScreenTextSize});
+  if (where.h >= nameLeft - kBoxColumnWidth && where.h < nameRight) PackCheckClick2(row);
 }
 
 void PackInfoClick(int row, const Rect& column, Point /*where*/) {
@@ -154,9 +155,9 @@ void PackInfoClick(int row, const Rect& column, Point /*where*/) {
 std::vector<ListColumnRec> PackageColumns(int width) {
   std::vector<ListColumnRec> columns;
   if (gHasAnyChildren) columns.push_back({0, kTriangleColumnWidth, PackExpandDraw, PackExpandClick});
-  const int name_left = ghOffset + kBoxColumnWidth;
-  columns.push_back({ghOffset, name_left, PackCheckDraw, PackCheckClick});
-  columns.push_back({name_left, width - ghOffset - kInfoMargin, PackNameDraw, PackNameClick});
+  const int nameLeft = ghOffset + kBoxColumnWidth;
+  columns.push_back({ghOffset, nameLeft, PackCheckDraw, PackCheckClick});
+  columns.push_back({nameLeft, width - ghOffset - kInfoMargin, PackNameDraw, PackNameClick});
   columns.push_back({width - kInfoColumnWidth, 0, PackInfoDraw, PackInfoClick});
   return columns;
 }
@@ -184,8 +185,8 @@ void ToggleAllPackages() {
   }
 }
 
-void DrawPackageLine(int package_index) {
-  const auto found = std::ranges::find(gPackIndexes, package_index);
+void DrawPackageLine(int packageIndex) {
+  const auto found = std::ranges::find(gPackIndexes, packageIndex);
   if (found != gPackIndexes.end()) DrawListRow(gList, static_cast<int>(found - gPackIndexes.begin()));
 }
 

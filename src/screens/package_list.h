@@ -12,7 +12,7 @@ void CreatePackageList(DialogRef dialog, const Rect& frame);
 void ToggleAllPackages();
 
 // Redraws the row that shows a package, if one does.
-void DrawPackageLine(int package_index);
+void DrawPackageLine(int packageIndex);
 
 // Scrolls to the first checked package, unless a checked one is in view.
 void MakeCheckedPackVisible();

@@ -8,14 +8,14 @@ int gLastProgPercent = 0;
 
 }  // namespace
 
-void SendProgressAEvent(ProcessSerialNumber target, OSType event_id, int16_t value) {
-  AppleEvent event = {.eventClass = kInstallerSuite, .eventID = event_id};
+void SendProgressAEvent(ProcessSerialNumber target, OSType eventId, int16_t value) {
+  AppleEvent event = {.eventClass = kInstallerSuite, .eventID = eventId};
   AESend(event.PutShort(keyDirectObject, value), target);
 }
 
 void SendProgressPercent(int percent) {
-  const bool is_wanted = gUSBInstaller || gSublaunchExtra.Has(LaunchScreen::kProgressInParent);
-  if (!is_wanted || percent == gLastProgPercent) return;
+  const bool isWanted = gUSBInstaller || gSublaunchExtra.Has(LaunchScreen::kProgressInParent);
+  if (!isWanted || percent == gLastProgPercent) return;
   gLastProgPercent = percent;
   SendProgressAEvent(gCallerPSN, kProgressEvent, static_cast<int16_t>(percent));
 }

@@ -4,7 +4,7 @@
 #include "platform/system/processes.h"
 
 // An event of the installer's suite. Nothing is waited for, and a failure is ignored.
-void SendProgressAEvent(ProcessSerialNumber target, OSType event_id, int16_t value);
+void SendProgressAEvent(ProcessSerialNumber target, OSType eventId, int16_t value);
 
 // These send nothing unless a parent has asked for it. No percent is sent twice in a row.
 void SendProgressPercent(int percent);

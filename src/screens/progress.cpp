@@ -1,13 +1,13 @@
 #include "screens/progress.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "archive/catalog.h"
 #include "archive/selection.h"
 #include "common/dialog_utils.h"
 #include "common/drawing_utils.h"
 #include "install/run_flags.h"
+#include "platform/core/byte_stream.h"
 #include "platform/core/clock.h"
 #include "screens/billboard_display.h"
 #include "screens/billboards.h"
@@ -34,7 +34,8 @@ uint64_t gFileProgressCurrent = 0;
 namespace {
 
 constexpr ResID kProgressDialogID = 1008;
-constexpr int kFullPercent = 100;
+constexpr std::array kTextItems = {kProgressCountItem, kProgressStateItem, kProgressNameItem,
+                                   kProgressLabelItem};
 constexpr int kNameMargin = 7;
 constexpr int kRiseWithoutBillboard = 120;
 
@@ -59,10 +60,10 @@ int Percent(uint64_t done, uint64_t maximum) {
   return done >= maximum ? kFullPercent : static_cast<int>(done * kFullPercent / maximum);
 }
 
-void ShowNextBillboard(int count, uint32_t (*billboard_at)(int index)) {
+void ShowNextBillboard(int count, uint32_t (*billboardAt)(int index)) {
   if (count == 0) return;
   gBBNextProgPercent += kFullPercent / count;
-  SetProgressPict(billboard_at(++gWhichPic));
+  SetProgressPict(billboardAt(++gWhichPic));
 }
 
 void AdvanceBillboards(int percent) {
@@ -87,9 +88,9 @@ void DrawProgressBar() {
 
 void DrawFileProgress() {
   if (!gProgressDialog || !gSecondaryProgressBar) return;
-  const bool is_blank = gFileBar == FileBar::kBlank;
+  const bool isBlank = gFileBar == FileBar::kBlank;
   SetControlValue(gSecondaryProgressBar,
-                  is_blank ? gPatchPercent : Percent(gFileProgressCurrent, gFileProgressMaximum));
+                  isBlank ? gPatchPercent : Percent(gFileProgressCurrent, gFileProgressMaximum));
   My_QDFlushPortBuffer();
 }
 
@@ -139,8 +140,7 @@ void DrawProgressFrameItem(DialogRef dialog, int item) {
 
 bool ReportsItsProgress(const FileItemRec& item) {
   if (!item.IsAction(ActionKind::kSubLaunch) || !HasExtraStorage(item)) return false;
-  LaunchOptions options;
-  std::memcpy(static_cast<void*>(&options), &gFriendlyHdl[item.friendlyIndex], sizeof options);
+  const auto options = RecordFrom<LaunchOptions>(BytesOf(gFriendlyHdl[item.friendlyIndex]));
   return options.Has(LaunchScreen::kProgressInParent);
 }
 
@@ -161,9 +161,7 @@ void MoveProgressItems(int dv) {
 
 void ShowProgressMode() {
   SetProgressBarIndeterminate(gPrimaryProgressBar, gShowingBarber || gShowingSearchBarber);
-  for (const int item : {kProgressCountItem, kProgressStateItem, kProgressNameItem, kProgressLabelItem}) {
-    DrawProgressText(gProgressDialog, item);
-  }
+  for (const int item : kTextItems) DrawProgressText(gProgressDialog, item);
   My_QDFlushPortBuffer();
 }
 
@@ -175,9 +173,7 @@ void InitProgressWindow() {
   InstallWindowBackgroundDrawProc(gProgressDialog, Backdrop::kBillboard);
   SetDIProc(gProgressDialog, kProgressBillboardItem, DrawProgPict);
   SetDIProc(gProgressDialog, kProgressFrameItem, DrawProgressFrameItem);
-  for (const int item : {kProgressCountItem, kProgressStateItem, kProgressNameItem, kProgressLabelItem}) {
-    SetDIProc(gProgressDialog, item, DrawProgressText);
-  }
+  for (const int item : kTextItems) SetDIProc(gProgressDialog, item, DrawProgressText);
   gBillboardBottom = GetDIRect(gProgressDialog, kProgressBillboardItem).bottom;
 
   gStopButton = GetDIControl(gProgressDialog, kProgressStopButton);

@@ -22,6 +22,8 @@ enum ProgressItem {
   kProgressHeadingItem = 13,
 };
 
+constexpr int kFullPercent = 100;
+
 // The ticks between two of the install run's checks for Stop.
 constexpr Ticks kOrdinaryCheckTicks = 90;
 constexpr Ticks kLivelyCheckTicks = 5;  // during a search or a movie

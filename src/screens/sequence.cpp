@@ -25,8 +25,6 @@ namespace {
 
 constexpr size_t kMaxScreens = 10;
 
-bool IsTextScreen(DialogRef dialog) { return dialog == gReadMeDialog || dialog == gLicenseDialog; }
-
 int BackItem(DialogRef dialog) {
   if (dialog == gSplashDialog) return kSplashBackButton;
   if (IsTextScreen(dialog)) return kTextBackButton;
@@ -48,41 +46,41 @@ void PrepareScreen(DialogRef dialog) {
   if (dialog == gEasyDialog) EDInstallButton();
 }
 
-void SwapScreens(DialogRef old_dialog, DialogRef new_dialog) {
-  if (old_dialog) {
-    MoveWindow(new_dialog, GetWindowBounds(old_dialog).topLeft());
-    LeaveScreen(old_dialog);
+void SwapScreens(DialogRef oldDialog, DialogRef newDialog) {
+  if (oldDialog) {
+    MoveWindow(newDialog, GetWindowBounds(oldDialog).topLeft());
+    LeaveScreen(oldDialog);
   } else {
-    CenterWindow(new_dialog);
+    CenterWindow(newDialog);
   }
 
-  PrepareScreen(new_dialog);
+  PrepareScreen(newDialog);
   // Nothing reaches the screen between the two, so the new window takes the old one's place without a
   // flicker.
-  HideWindow(old_dialog);
-  if (new_dialog != gProgressDialog || !gSublaunchExtra.Has(LaunchScreen::kProgressInParent)) {
-    ShowWindow(new_dialog);
-    SelectWindow(new_dialog);
+  HideWindow(oldDialog);
+  if (newDialog != gProgressDialog || !gSublaunchExtra.Has(LaunchScreen::kProgressInParent)) {
+    ShowWindow(newDialog);
+    SelectWindow(newDialog);
   }
-  RedrawScreen(new_dialog);
+  RedrawScreen(newDialog);
 
-  if (new_dialog == gSplashDialog) StartSplashMovie();
-  if (new_dialog == gProgressDialog) StartBBMovie();
+  if (newDialog == gSplashDialog) StartSplashMovie();
+  if (newDialog == gProgressDialog) StartBBMovie();
 }
 
 void GoToScreen(int slot) {
-  DialogRef old_dialog = GetCurrentScreen();
+  DialogRef oldDialog = GetCurrentScreen();
   gCurScreen = slot;
-  if (GetCurrentScreen() != old_dialog) SwapScreens(old_dialog, GetCurrentScreen());
+  if (GetCurrentScreen() != oldDialog) SwapScreens(oldDialog, GetCurrentScreen());
 }
 
 // Some billboard movies are to be seen to their end.
 void FinishBBMovie() {
-  const auto is_playing = [] { return gBBMovie && !gBBMovie->IsDone(); };
-  if (GetCurrentScreen() != gProgressDialog || !gBBHdrRec.waitForMovie || !is_playing()) return;
+  const auto isPlaying = [] { return gBBMovie && !gBBMovie->IsDone(); };
+  if (GetCurrentScreen() != gProgressDialog || !gBBHdrRec.waitForMovie || !isPlaying()) return;
 
   Switch2IndeterminateProgress(GetMessage(msg::kFinishing), {.stopEnabled = true});
-  while (is_playing() && !gClickedStop && !gUserQuit) MainLoop();
+  while (isPlaying() && !gClickedStop && !gUserQuit && !gDoneFlag) MainLoop();
   StopBBMovie();
   Switch2NormalProgress();
 }
@@ -120,8 +118,8 @@ bool ShowNextScreen() {
   GoToScreen(next);
 
   if (GetCurrentScreen() == gProgressDialog && gInstallType.screenFlags.Has(ScreenFlag::kNoEasyCustom)) {
-    EventRecord no_event;
-    HandleEasyItems(gEasyDialog, kEasyInstallButton, no_event);
+    EventRecord noEvent;
+    HandleEasyItems(gEasyDialog, kEasyInstallButton, noEvent);
   }
   return true;
 }

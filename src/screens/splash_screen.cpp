@@ -92,7 +92,6 @@ void DrawSplashPict(DialogRef dialog, int item) {
 void CreateSplashScreen(const FSSpec& file) {
   gSplashDialog =
       NewScreenDialog(kSplashDialogID, {kSplashBulletsItem, kSplashHeadingItem, kSplashCopyrightItem});
-  if (!gSplashDialog) return;
   SetDialogDefaultItem(gSplashDialog, kSplashContinueButton);
   SetDIProc(gSplashDialog, kSplashContentItem, DrawSplashPict);
 

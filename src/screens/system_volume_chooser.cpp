@@ -19,9 +19,9 @@ enum ChooserItem { kIconItem = 4, kNameItem = 6, kFreeSpaceItem = 7, kNextButton
 std::vector<VolumeRec> EligibleVolumes() {
   std::vector<VolumeRec> eligible;
   for (const VolumeRec& volume : gCandidateHdl) {
-    const bool is_tiny_startup =
+    const bool isTinyStartup =
         &volume == &gCandidateHdl.front() && volume.totalBytes <= kTinyStartupVolumeBytes;
-    if (volume.hasSystemFolder && !volume.isLocked && !is_tiny_startup) eligible.push_back(volume);
+    if (volume.hasSystemFolder && !volume.isLocked && !isTinyStartup) eligible.push_back(volume);
   }
   return eligible;
 }

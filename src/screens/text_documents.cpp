@@ -72,8 +72,9 @@ Result<TXNObject> LoadText(ByteSpan text, const TextScreenRec& screen) {
     const Result<FolderID> documents = FindUserFolder(kDocumentsFolderType, kCreateFolder);
     if (!documents) return documents.failure();
     Result<TXNObject> view = LoadCopyIn(*documents, text, screen);
-    if (const Result<CatInfo> folder = PBGetCatInfoSync(*documents); folder && !existed)
+    if (const Result<CatInfo> folder = PBGetCatInfoSync(*documents); folder && !existed) {
       HDelete(folder->spec);
+    }
     return view;
   });
 }

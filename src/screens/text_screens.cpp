@@ -26,8 +26,8 @@ constexpr int kPixelsPerWheelNotch = 16;
 struct ScreenKind {
   TextScreen base;
   ResID menuID;
-  size_t
-      nameSuffixLength;  // a document's resource is named for its language, and then " ReadMe" or " License"
+  // A document's resource is named for its language, and then " ReadMe" or " License".
+  size_t nameSuffixLength;
   OptionBit mustScroll;
   OptionBit noPopup;
 };
@@ -55,7 +55,7 @@ std::optional<std::string> DocumentResourceName(ResID id) {
 std::optional<ResID> FirstDocumentID(TextScreen kind) {
   const auto base = static_cast<ResID>(kind);
   const int own = GeneralLanguage() + 1;
-  if (own < kDocumentsPerScreen && DocumentResourceName(base + own)) return base + own;
+  if (own > 0 && own < kDocumentsPerScreen && DocumentResourceName(base + own)) return base + own;
   return DocumentResourceName(base) ? std::optional(base) : std::nullopt;
 }
 
@@ -104,8 +104,9 @@ void AdjustLicenseAcceptButton(const TextScreenRec& screen) {
 
 void ShowDocument(TextScreenRec& screen) {
   GetDisplayData(screen);
-  if (MustScroll(screen) && (screen.isReadMe || !gDidAcceptLicense))
+  if (MustScroll(screen) && (screen.isReadMe || !gDidAcceptLicense)) {
     SetControlActive(ContinueButton(screen), false);
+  }
   AdjustLicenseAcceptButton(screen);
 }
 
@@ -148,11 +149,10 @@ void SetupTextDialog(TextScreen kind) {
   const PortKeeper port;
   InitCursor();
   const std::optional<ResID> textID = FirstDocumentID(kind);
-  const DialogRef dialog =
-      textID ? NewScreenDialog(kTextDialogID, {kTextBulletsItem, kTextHeadingItem, kTextCopyrightItem})
-             : nullptr;
-  if (!dialog) return;
+  if (!textID) return;
 
+  const DialogRef dialog =
+      NewScreenDialog(kTextDialogID, {kTextBulletsItem, kTextHeadingItem, kTextCopyrightItem});
   const bool isReadMe = kind == TextScreen::kReadMe;
   (isReadMe ? gReadMeDialog : gLicenseDialog) = dialog;
   TextScreenRec& screen = ScreenOf(dialog);

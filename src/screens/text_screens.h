@@ -22,6 +22,8 @@ constexpr int kDocumentsPerScreen = 100;
 extern DialogRef gReadMeDialog;
 extern DialogRef gLicenseDialog;
 
+inline bool IsTextScreen(DialogRef dialog) { return dialog == gReadMeDialog || dialog == gLicenseDialog; }
+
 // The screen's global stays null when the product has no such document.
 void SetupTextDialog(TextScreen kind);
 // Both dialogs, with their documents.

@@ -5,6 +5,7 @@
 #include "archive/selection_size.h"
 #include "common/alerts.h"
 #include "common/results.h"
+#include "install/install_run.h"
 #include "platform/core/clock.h"
 #include "platform/system/signals.h"
 #include "screens/billboard_display.h"
@@ -123,8 +124,9 @@ void DispatchEvent(LoopMode mode) {
     case mouseDown: DoMouseDown(gEvent); break;
     case keyDown: DoKeyDown(gEvent); break;
     case osEvt:
-      // The user may have made room on a disk meanwhile.
-      if (gEvent.message == kResumeMessage && EasyScreenIsUp()) RefreshVolumes();
+      // The user may have made room on a disk meanwhile. A run keeps the destination and the sizes that it
+      // has.
+      if (gEvent.message == kResumeMessage && EasyScreenIsUp() && !InstallIsRunning()) RefreshVolumes();
       break;
     case kHighLevelEvent: AEProcessAppleEvent(gEvent); break;
     default: break;

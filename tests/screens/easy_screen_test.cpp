@@ -2,8 +2,12 @@
 
 #include <gmock/gmock.h>
 
+#include "install/install_run.h"
 #include "screens/candidate_volumes.h"
+#include "screens/destination_screen.h"
 #include "screens/package_list.h"
+#include "shell/event_suite.h"
+#include "shell/support.h"
 #include "support/user_driver.h"
 
 namespace {
@@ -159,10 +163,53 @@ TEST(EasyScreen, AFullDiskStopsEasyAtOnceAndCustomAtInstall) {
   EXPECT_FALSE(machine.Exists("App"));
 }
 
+TEST(EasyScreen, ExternalCodeCanPutAnotherButtonInThePlaceOfInstall) {
+  Bundle bundle = WithProbe(Product().Code("Probe.bundle", 0, 0, kProbeGoBack));
+  bundle.With([](InstallType& type) { type.installButtonCodeMask.Set(0); });
+  TestMachine machine;
+  machine.Write(bundle.Wizard(DestinationMode::kVolumesAndFolder));
+  UserDriver user(machine);
+  user.Click("Continue");
+  EXPECT_EQ(user.Front(), gEasyDialog);
+  user.ClickItem(kEasyInstallButton);
+  EXPECT_EQ(user.Front(), gDestinationDialog);
+  EXPECT_FALSE(machine.Exists("App"));
+}
+
+TEST(EasyScreen, ExternalCodeCanAnswerAClickByCheckingAnotherPackage) {
+  Archive archive;
+  archive.Package("Program").Package("Library").File("App/program", "p").In({1});
+  Bundle bundle = CustomInstaller(archive.File("App/library", std::string(3 << 20, 'x')).In({2}));
+  TestMachine machine;
+  machine.Write(AddProbe(bundle.Variable("Insist"), "PackChangedXcod.bundle"));
+  UserDriver user(machine);
+  EXPECT_FALSE(user.Sees("MB"));
+  user.ClickAt(Name(user, "Program"));
+  EXPECT_TRUE(user.Sees("MB"));
+  user.ClickItem(kEasyInstallButton);
+  user.WaitFor("installed successfully");
+  EXPECT_THAT(machine.List("App"), ElementsAre("library", "program"));
+}
+
+TEST(EasyScreen, TheSelectionStaysAsItIsWhileARunLeavesTheScreenUp) {
+  Archive archive = Product();
+  TestMachine machine;
+  machine.Write(CustomInstaller(archive.Script("sleep 0.02").In({1}).ID(7).GoTo(7).In({1})));
+  UserDriver user(machine);
+  const Point program = Name(user, "Program");
+  user.Do([] { gUSBInstaller = true; });
+  user.ClickItem(kEasyInstallButton);
+  user.WaitUntil(InstallIsRunning);
+  user.ClickAt(program);
+  user.WaitUntil([looks = 0]() mutable { return ++looks > 2; });  // the run has taken the click by then
+  EXPECT_EQ(gPackages[1].checkState, CheckState::kOn);
+}
+
 TEST(EasyScreen, LongListsAreCutShortOrScrolled) {
   Archive archive;
-  for (int i = 1; i <= 40; ++i)
+  for (int i = 1; i <= 40; ++i) {
     archive.Package("Module " + std::to_string(i)).File(std::to_string(i), "x").In({0, i});
+  }
   TestMachine machine;
   machine.Write(
       Bundle(archive.Package("Last").Checked().File("last").In({41})).Wizard().Set(PrefBit::kListWithItem2));

@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "screens/candidate_volumes.h"
 #include "screens/easy_screen.h"
 #include "support/user_driver.h"
 
@@ -19,9 +20,8 @@ auto ListPackage(Choice choice) {
   };
 }
 
-void WriteCustomInstaller(TestMachine& machine, const Archive& archive) {
-  machine.Write(
-      Bundle(archive).Wizard().With([](InstallType& type) { type.defaultInstallChoice = kCustomChoice; }));
+void WriteCustomInstaller(TestMachine& machine, Bundle bundle) {
+  machine.Write(bundle.Wizard().With([](InstallType& type) { type.defaultInstallChoice = kCustomChoice; }));
 }
 
 void ClickLeftOf(UserDriver& user, std::string_view name, int distance) {
@@ -41,6 +41,7 @@ TEST(ManualSelection, InstallsTheFilesThatAreSelectedAndNoneAfterCancel) {
 
   user.ClickItem(kEasyInstallButton);
   EXPECT_FALSE(user.IsEnabled("OK"));
+  EXPECT_FALSE(user.IsEnabled("Help"));
   EXPECT_FALSE(user.Sees("Icon"));
   user.Click("Select All");
   EXPECT_TRUE(user.IsEnabled("OK"));
@@ -55,6 +56,43 @@ TEST(ManualSelection, InstallsTheFilesThatAreSelectedAndNoneAfterCancel) {
   user.Press(kReturnCharCode);
   user.WaitFor("Quit");
   EXPECT_THAT(machine.List("D"), ElementsAre("Icon\r", "Inkjet", "Plotter"));
+}
+
+TEST(ManualSelection, ComesBackFromItsHelpAndRefusesAChoiceThatDoesNotFit) {
+  constexpr ResID kSomePicture = 1024;
+  constexpr ResID kHelpOfPackage1 = 20004;
+  Archive archive;
+  archive.Package("Atlas").Checked().WithPackage(ListPackage(Choice::kOne));
+  archive.File("A/Town", "x").In({1}).File("A/World", std::string(3 << 20, 'x')).In({1});
+  const Bytes picture = StockResources().Find("PICT"_os, kSomePicture)->data;
+  TestMachine machine;
+  WriteCustomInstaller(machine, Bundle(archive).Resource("PICT"_os, kHelpOfPackage1, picture));
+  UserDriver user(machine);
+  user.Settle();
+  user.Do([] { gCandidateHdl.front().freeBytes = 1 << 20; });
+
+  user.ClickItem(kEasyInstallButton);
+  user.Click("World");
+  const WindowRef list = user.Front();
+  user.Click("Help");
+  EXPECT_NE(user.Front(), list);
+  user.Screenshot("manual-help");
+  user.Press(kReturnCharCode);
+  EXPECT_EQ(user.Front(), list);
+
+  user.Click("OK");
+  user.WaitFor("2 MB");
+  user.Screenshot("manual-too-large");
+  user.Click("OK");
+  EXPECT_EQ(user.Front(), gEasyDialog);
+  EXPECT_FALSE(machine.Exists("A"));
+
+  // What the first choice left out is on offer again.
+  user.ClickItem(kEasyInstallButton);
+  user.Click("Town");
+  user.Click("OK");
+  user.WaitFor("Quit");
+  EXPECT_THAT(machine.List("A"), ElementsAre("Town"));
 }
 
 TEST(ManualSelection, OneChoiceAmongPackagesReplacesTheEarlier) {

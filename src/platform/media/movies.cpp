@@ -2,11 +2,14 @@
 
 #include <QAudioDevice>
 #include <QAudioOutput>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QLoggingCategory>
 #include <QMediaDevices>
 #include <QMediaMetaData>
 #include <QMediaPlayer>
+#include <QThread>
 #include <QUrl>
 #include <QVideoFrame>
 #include <QVideoSink>
@@ -73,7 +76,18 @@ void Movie::Place(WindowRef window, const Rect& box, const Rect& clip) {
   player_->clip = clip;
 }
 
-void Movie::Start() { player_->media.play(); }
+void Movie::Start() {
+  constexpr int kFirstFrameMilliseconds = 500;
+  player_->media.play();
+  if (player_->frame || naturalBox().empty()) return;
+
+  // The caller may not look at events again for a long time, and the movie's place would stay blank.
+  const QDeadlineTimer deadline(kFirstFrameMilliseconds);
+  while (!player_->due.isValid() && !IsDone() && !deadline.hasExpired()) {
+    QThread::msleep(1);
+    QCoreApplication::sendPostedEvents(&player_->media, QEvent::MetaCall);
+  }
+}
 
 void Movie::Stop() {
   if (player_->media.playbackState() == QMediaPlayer::PlayingState) player_->media.pause();

@@ -22,7 +22,7 @@ class Movie {
   // The frames are stretched to `box`, and nothing shows outside `clip`.
   void Place(WindowRef window, const Rect& box, const Rect& clip);
 
-  void Start();
+  void Start();  // the first time, it waits a moment for a frame that `Task` can show
   void Stop();
   bool IsDone() const;
   void GoToBeginning();

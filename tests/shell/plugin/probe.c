@@ -85,6 +85,22 @@ static void Steer(QnParameters* parameters) {
   }
 }
 
+// With a variable "Insist", the last package is checked whenever the selection changes.
+static void InsistOnLastPackage(QnParameters* parameters) {
+  QnText name;
+  uint32_t value = 0;
+  if (QnGet16(parameters->message) != kQnPackagesChanged) return;
+  if (!QnGetCallBacks(parameters)->GetVariable(QnMakeText(name, "Insist"), &value)) return;
+  QnPackage* packages = QnResolve(QnGet32(parameters->packages), NULL);
+  packages[QnGet16(parameters->packageCount) - 1].checkState = 1;
+  QnSet16(parameters->itemHit, 1);
+}
+
+static void GoBackInsteadOfInstalling(QnParameters* parameters) {
+  enum { kInstallButton = 1, kBackButton = 5 };
+  if (QnGet16(parameters->itemHit) == kInstallButton) QnSet16(parameters->itemHit, kBackButton);
+}
+
 static void Run(QnParameters* parameters) {
   switch (QnGet32(parameters->codeValue)) {
     case kProbeTrace: fprintf(stderr, "message %d\n", QnGet16(parameters->message)); break;
@@ -96,9 +112,11 @@ static void Run(QnParameters* parameters) {
     case kProbeStop: QnSet32(parameters->flags, QnGet32(parameters->flags) | kQnStop); break;
     case kProbeLog: WriteLog(QnGetCallBacks(parameters)); break;
     case kProbeParentText: PrintReference("parent says", QnGet32(parameters->sublaunchText)); break;
+    case kProbeGoBack: GoBackInsteadOfInstalling(parameters); break;
     default: break;
   }
   Steer(parameters);
+  InsistOnLastPackage(parameters);
 }
 
 QN_PLUGIN(Run)

@@ -9,6 +9,7 @@ enum {
   kProbeStop,
   kProbeLog,
   kProbeParentText,
+  kProbeGoBack,
   kProbeDataOnly,
   kProbeResourcesOnly
 };
