@@ -5,22 +5,16 @@
 #include "common/resource_files.h"
 #include "common/strings.h"
 #include "platform/core/byte_stream.h"
-#include "platform/core/clock.h"
-#include "platform/core/scope_exit.h"
-#include "platform/core/text_utils.h"
 #include "platform/media/pdf_documents.h"
 #include "screens/bundle_media.h"
 #include "screens/text_pictures.h"
 #include "screens/text_screens.h"
-#include "shell/privileges.h"
 
 namespace {
 
 constexpr int kSideMargin = 6;
 constexpr int kTopAndBottomMargin = 2;
 constexpr int kPopupRoom = 35;
-
-constexpr int kMaxDeleteTries = 10;
 
 constexpr int kPageBarIndent = 21;
 constexpr int kPageBarHeight = 5;
@@ -48,35 +42,8 @@ Result<FSSpec> FindDocument(const TextScreenRec& screen) {
   return FindBundleResource(name + ".rtfd");
 }
 
-void DeleteTemporaryCopy(const FSSpec& copy) {
-  for (int tries = 0; tries < kMaxDeleteTries && HDelete(copy) == fBsyErr; ++tries) Delay(1);
-}
-
-Result<TXNObject> LoadCopyIn(FolderID folder, ByteSpan text, const TextScreenRec& screen) {
-  const FSSpec copy = ItemIn(folder, NumToString(TickCount()) + ".rtf");
-  if (OSErr err = CreateFile(copy, {.fdType = "TEXT"_os, .fdCreator = "TEXT"_os})) return Failure(err);
-  const ScopeExit remove([&] { DeleteTemporaryCopy(copy); });
-
-  const Result<RefNum> opened = OpenFile(copy, fsRdWrPerm, Fork::kData);
-  if (!opened) return opened.failure();
-  ScopedFork fork(*opened);
-  if (OSErr err = WriteData(fork, 0, text)) return Failure(err);
-  if (OSErr err = fork.Close()) return Failure(err);
-  return TXNObject::CreateFromFile(screen.dialog, GetTextArea(screen, kSideMargin), copy);
-}
-
-// The view reads a copy in the user's Documents. A folder that was made for it goes again.
 Result<TXNObject> LoadText(ByteSpan text, const TextScreenRec& screen) {
-  return AsConsoleUser([&]() -> Result<TXNObject> {
-    const bool existed = bool(FindUserFolder(kDocumentsFolderType, kDontCreateFolder));
-    const Result<FolderID> documents = FindUserFolder(kDocumentsFolderType, kCreateFolder);
-    if (!documents) return documents.failure();
-    Result<TXNObject> view = LoadCopyIn(*documents, text, screen);
-    if (const Result<CatInfo> folder = PBGetCatInfoSync(*documents); folder && !existed) {
-      HDelete(folder->spec);
-    }
-    return view;
-  });
+  return TXNObject::CreateFromData(screen.dialog, GetTextArea(screen, kSideMargin), text);
 }
 
 Result<TXNObject> LoadFile(const FSSpec& file, const TextScreenRec& screen) {

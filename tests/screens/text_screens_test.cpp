@@ -79,6 +79,16 @@ TEST(LicenseScreen, AsksOnceAndOnlyAcceptGoesOn) {
   EXPECT_THAT(machine.List(TestMachine::kHome), testing::Not(testing::Contains(HasSubstr("Documents"))));
 }
 
+TEST(LicenseScreen, ShowsAndMustBeReadThoughTheUserHasNowhereToWrite) {
+  TestMachine machine({{"home/user/Documents", "not a folder"}});
+  machine.Write(WithDocument(kLicense, "License.txt", Clauses(100)).Set(OptionBit::kMustScrollLicense));
+  UserDriver user(machine);
+  EXPECT_FALSE(user.IsEnabled("Continue"));
+  user.Press(kEndCharCode);
+  EXPECT_TRUE(user.IsEnabled("Continue"));
+  EXPECT_THAT(Print(user, machine), HasSubstr("Clause 100."));
+}
+
 TEST(LicenseScreen, EachLanguageMustBeReadToItsEndUntilOneIsAccepted) {
   Bundle bundle = WithDocument(kLicense, "License.txt", Clauses(100));
   AddDocument(bundle, kLicense + kInFrench, "French", "License.txt", Clauses(30));

@@ -12,8 +12,9 @@ namespace {
 
 QString DecodePlainText(ByteSpan file) {
   const QByteArrayView bytes(file.data(), file.size());
-  if (const auto marked = QStringConverter::encodingForData(bytes))
+  if (const auto marked = QStringConverter::encodingForData(bytes)) {
     return QStringDecoder(*marked).decode(bytes);
+  }
   return ToQString(DisplayText(AsText(file)).unicode());
 }
 

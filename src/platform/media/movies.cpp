@@ -107,8 +107,9 @@ void Movie::GoToBeginning() {
 
 void Movie::Task() {
   if (!player_->due.isValid()) return;
-  if (Image frame = host::ToImage(std::exchange(player_->due, {}).toImage()))
+  if (Image frame = host::ToImage(std::exchange(player_->due, {}).toImage())) {
     player_->frame = std::move(frame);
+  }
   Draw();
 }
 

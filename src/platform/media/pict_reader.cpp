@@ -205,8 +205,9 @@ Bytes UnpackBits(ByteReader in, size_t unit, size_t length) {
     const int flag = int8_t(in.U8());
     if (flag == INT8_MIN) continue;
     const ByteSpan run = in.Take(flag < 0 ? unit : unit * (flag + 1));
-    for (int times = flag < 0 ? 1 - flag : 1; times > 0; --times)
+    for (int times = flag < 0 ? 1 - flag : 1; times > 0; --times) {
       row.insert(row.end(), run.begin(), run.end());
+    }
   }
   row.resize(length);
   return row;

@@ -15,8 +15,9 @@ constexpr qint64 kPictPreambleSize = 14;  // the size, the frame and the version
 
 // A 'PICT' file is the resource's data behind a header that means nothing.
 Result<Image> ReadPictFile(QIODevice& source) {
-  if (source.size() < kPictFileHeaderSize || !source.seek(kPictFileHeaderSize))
+  if (source.size() < kPictFileHeaderSize || !source.seek(kPictFileHeaderSize)) {
     return Failure(cantFindHandler);
+  }
   if (!source.peek(kPictPreambleSize).endsWith(QByteArrayView("\x00\x11\x02\xFF", 4))) {
     return Failure(cantFindHandler);
   }

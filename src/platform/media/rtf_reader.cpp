@@ -149,8 +149,9 @@ class Reader {
     } else if (state_.destination == Destination::kFontTable) {
       DescribeFont(word, value);
     } else if (state_.destination == Destination::kColorTable) {
-      if (const auto shift = Find(kColorShifts, word))
+      if (const auto shift = Find(kColorShifts, word)) {
         nextColor_ = nextColor_.value_or(0) | uint8_t(value) << *shift;
+      }
     } else if (const auto character = Find(kCharacters, word)) {
       AddText({&*character, 1});
     } else {

@@ -9,7 +9,6 @@
 #include <QTextCursor>
 #include <QWidget>
 
-#include "platform/files/forks.h"
 #include "platform/media/host_text_import.h"
 #include "platform/media/printing.h"
 #include "platform/ui/host_qt.h"
@@ -177,14 +176,12 @@ Result<TXNObject> TXNObject::Create(WindowRef window, const Rect& frame) {
   return TXNObject(std::move(contents));
 }
 
-Result<TXNObject> TXNObject::CreateFromFile(WindowRef window, const Rect& frame, const FSSpec& file) {
-  const Result<Bytes> bytes = ReadWholeFork(file);
-  if (!bytes) return bytes.failure();
+Result<TXNObject> TXNObject::CreateFromData(WindowRef window, const Rect& frame, ByteSpan data) {
   Result<TXNObject> object = Create(window, frame);
   if (!object) return object;
   DocumentWidget& widget = *object->contents_->widget;
   widget.ForgetLayout();
-  if (!host::ImportText(*bytes, widget.document())) return Failure(badFileFormat);
+  if (!host::ImportText(data, widget.document())) return Failure(badFileFormat);
   return object;
 }
 

@@ -20,7 +20,7 @@ class TXNObject {
   static Result<TXNObject> Create(WindowRef window, const Rect& frame);
   // The contents tell rich text from plain. Plain text is UTF-16 after a byte order mark, else a
   // `DisplayText`.
-  static Result<TXNObject> CreateFromFile(WindowRef window, const Rect& frame, const FSSpec& file);
+  static Result<TXNObject> CreateFromData(WindowRef window, const Rect& frame, ByteSpan data);
 
   TXNObject(TXNObject&&) noexcept;
   TXNObject& operator=(TXNObject&&) noexcept;

@@ -27,7 +27,8 @@ bool TakesClicks(const Control& control) {
 bool TrackButton(ControlRef button) {
   const DrawingScope scope(button->window);
   do {
-    HiliteControl(button, button->bounds.Contains(GetMouse()) ? ControlHilite::kPressed : ControlHilite::kActive);
+    HiliteControl(button,
+                  button->bounds.Contains(GetMouse()) ? ControlHilite::kPressed : ControlHilite::kActive);
   } while (StillDown());
   HiliteControl(button, ControlHilite::kActive);
   return button->bounds.Contains(GetMouse());
@@ -61,7 +62,9 @@ ControlRef CreatePopupButtonControl(WindowRef window, const Rect& bounds, MenuRe
 void DisposeControl(ControlRef control) {
   if (!control) return;
   // An item always has its control.
-  if (std::ranges::count(control->window->items, control, &host::DialogItem::control)) return HideControl(control);
+  if (std::ranges::count(control->window->items, control, &host::DialogItem::control)) {
+    return HideControl(control);
+  }
   auto& controls = control->window->controls;
   controls.erase(std::ranges::find(controls, control, &std::unique_ptr<Control>::get));
 }
@@ -88,14 +91,17 @@ void SetControlTitle(ControlRef control, const DisplayText& title) {
 
 std::string GetControlTitle(ControlRef control) {
   if (!control) return {};
-  return control->bytes ? *control->bytes : CFStringGetBytesLossy(control->text, GetApplicationTextEncoding());
+  return control->bytes ? *control->bytes
+                        : CFStringGetBytesLossy(control->text, GetApplicationTextEncoding());
 }
 
 void HiliteControl(ControlRef control, ControlHilite hilite) {
   if (control && hilite != control->hilite) control->Set(&Control::hilite, hilite);
 }
 
-ControlHilite GetControlHilite(ControlRef control) { return control ? control->hilite : ControlHilite::kInactive; }
+ControlHilite GetControlHilite(ControlRef control) {
+  return control ? control->hilite : ControlHilite::kInactive;
+}
 
 void FlashControl(ControlRef control) {
   if (GetControlHilite(control) != ControlHilite::kActive) return;

@@ -72,7 +72,9 @@ bool IsLiveButton(DialogRef dialog, int item) {
 // A key that repeats answers nothing, or one long press would dismiss question after question.
 int ButtonForKey(DialogRef dialog, const EventRecord& event) {
   if (event.what != keyDown) return kNoItem;
-  const int item = event.IsReturnOrEnter() ? dialog->defaultItem : event.IsCancelKey() ? dialog->cancelItem : kNoItem;
+  const int item = event.IsReturnOrEnter() ? dialog->defaultItem
+                   : event.IsCancelKey()   ? dialog->cancelItem
+                                           : kNoItem;
   return IsLiveButton(dialog, item) ? item : kNoItem;
 }
 
@@ -101,7 +103,9 @@ void Report(DialogRef dialog) {
   if (IsWindowUpdatePending(dialog)) UpdateDialog(dialog);
   for (const host::PlacedText& text : host::TextsOf(dialog)) {
     // What a field holds may be a password.
-    if (!text.control || text.control->kind == ControlKind::kStaticText) WriteStandardError(ToUTF8(text.text));
+    if (!text.control || text.control->kind == ControlKind::kStaticText) {
+      WriteStandardError(ToUTF8(text.text));
+    }
   }
 }
 

@@ -48,7 +48,8 @@ WindowClass ClassOf(int definition) {
   constexpr int kModalBox = 1, kPlainBox = 2, kShadowedBox = 3, kMovableBox = 5;
   constexpr int kFirstThemeDialog = 1040;  // sheets are among them
   if (definition == kPlainBox || definition == kShadowedBox) return WindowClass::kPlain;
-  const bool isDialog = definition == kModalBox || definition == kMovableBox || definition >= kFirstThemeDialog;
+  const bool isDialog =
+      definition == kModalBox || definition == kMovableBox || definition >= kFirstThemeDialog;
   return isDialog ? WindowClass::kDialog : WindowClass::kDocument;
 }
 
@@ -268,8 +269,9 @@ int GetDialogKeyboardFocusItem(DialogRef dialog) {
 
 void SelectDialogItemText(DialogRef dialog, int item, TextSelection selection) {
   if (GetDialogItem(dialog, item).kind != DialogItemKind::kEditText) return;
-  if (ControlRef left = ControlOf(dialog, GetDialogKeyboardFocusItem(dialog)))
+  if (ControlRef left = ControlOf(dialog, GetDialogKeyboardFocusItem(dialog))) {
     left->Set(&Control::selection, {});
+  }
   dialog->focusItem = item;
   ControlOf(dialog, item)->Set(&Control::selection, selection);
 }

@@ -27,7 +27,6 @@ constexpr EventMask activMask = 0x0100;
 constexpr EventMask highLevelEventMask = 0x0400;
 constexpr EventMask everyEvent = 0xFFFF;
 constexpr EventMask kMouseAndKeyMask = mDownMask | mUpMask | keyDownMask | keyUpMask | autoKeyMask;
-constexpr EventMask kAllButUpdateMask = everyEvent ^ updateMask;
 constexpr EventMask kAllButHighLevelMask = everyEvent ^ highLevelEventMask;
 
 using EventModifiers = uint16_t;

@@ -29,7 +29,9 @@ constexpr int kSmallestTitleSize = 9;
 // A static text, an icon or a picture.
 class Label : public QWidget {
  public:
-  explicit Label(const Control& control) : control_(control) { setAttribute(Qt::WA_TransparentForMouseEvents); }
+  explicit Label(const Control& control) : control_(control) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+  }
 
  private:
   void paintEvent(QPaintEvent* /*event*/) override {
@@ -102,7 +104,8 @@ class Field : public QPlainTextEdit {
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(hasFocus() ? kAccentColor : kOutlineColor);
     painter.setBrush(palette().base());
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kFieldFrameWidth, kFieldFrameWidth);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kFieldFrameWidth,
+                            kFieldFrameWidth);
     return true;
   }
 
@@ -112,7 +115,8 @@ class Field : public QPlainTextEdit {
 };
 
 QWidget* NewScrollBar(Control& control) {
-  auto* bar = new QScrollBar(control.bounds.height() > control.bounds.width() ? Qt::Vertical : Qt::Horizontal);
+  auto* bar =
+      new QScrollBar(control.bounds.height() > control.bounds.width() ? Qt::Vertical : Qt::Horizontal);
   QObject::connect(bar, &QScrollBar::valueChanged, bar, [&control](int value) { control.value = value; });
   return bar;
 }
@@ -234,7 +238,8 @@ int TrackPopup(Control& popup, const EventRecord& event) {
   const QObject listener;
   QObject::connect(&widget, &QComboBox::activated, &listener, [&](int index) { chosen = index + 1; });
   ReplayPress(widget, event);
-  while (widget.view()->isVisible()) Nap();
+  while (widget.view()->isVisible() && CanUserAnswer()) Nap();
+  widget.hidePopup();  // after a signal it is still open
   return chosen;
 }
 

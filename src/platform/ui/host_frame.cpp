@@ -102,8 +102,9 @@ class Frame : public QWidget {
     setWindowTitle(ToQString(window.title));
 
     const QPoint topLeft = ToQPoint(window.origin) - QPoint(0, barHeight_);
-    if (window.moved && (!isVisible() || topLeft != geometry().topLeft()))
+    if (window.moved && (!isVisible() || topLeft != geometry().topLeft())) {
       setGeometry({topLeft, this->size()});
+    }
     window.moved = false;
   }
 
@@ -190,8 +191,9 @@ void Activate(QWidget* frame) {
 void LayOutFrames() {
   for (const auto& window : Windows()) {
     if (window->visible && BaseOf(window.get()) == window.get()) GiveFrame(*window);
-    if (!window->visible && window->widget && window->widget->parentWidget())
+    if (!window->visible && window->widget && window->widget->parentWidget()) {
       window->widget->setParent(nullptr);
+    }
   }
   for (const auto& frame : Frames()) {
     if (!frame->base()) continue;

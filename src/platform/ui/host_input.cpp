@@ -101,8 +101,9 @@ class InputFilter : public QObject {
       gLastClick->isDown = false;
     }
     if (event.type() == QEvent::KeyPress || event.type() == QEvent::KeyRelease) {
-      if (static_cast<const QKeyEvent&>(event).key() == Qt::Key_Q)
+      if (static_cast<const QKeyEvent&>(event).key() == Qt::Key_Q) {
         gQIsDown = event.type() == QEvent::KeyPress;
+      }
     }
   }
 
@@ -144,8 +145,9 @@ class InputFilter : public QObject {
 
   static void TakeKey(Window& base, const QKeyEvent& event) {
     const bool isQuitKey = event.key() == Qt::Key_Q && event.modifiers() == Qt::ControlModifier;
-    if (isQuitKey && HasQuitCommand() && FrontWindow() == &base && !IsEscapable(base))
+    if (isQuitKey && HasQuitCommand() && FrontWindow() == &base && !IsEscapable(base)) {
       return PostQuitRequest();
+    }
     const uint8_t character = CharacterOf(event);
     if (character == 0) return;
     PostInput({.what = event.isAutoRepeat() ? autoKey : keyDown,
@@ -267,8 +269,9 @@ void InitCursor() {
 }
 
 void SetWatchCursor() {
-  if (host::IsQtStarted() && !QGuiApplication::overrideCursor())
+  if (host::IsQtStarted() && !QGuiApplication::overrideCursor()) {
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+  }
 }
 
 void SysBeep() {

@@ -20,7 +20,9 @@ constexpr char16_t kLatinCharacters = 0x250;
 
 std::vector<QString> gNamedFonts;
 
-int SizeOf(const TextStyle& style) { return style.size > 0 ? std::min(style.size, kLargestSize) : kSystemFontSize; }
+int SizeOf(const TextStyle& style) {
+  return style.size > 0 ? std::min(style.size, kLargestSize) : kSystemFontSize;
+}
 
 QString FamilyOf(FontID font) {
   if (const size_t index = font - kFirstNamedFont; index < gNamedFonts.size()) return gNamedFonts[index];
@@ -42,7 +44,9 @@ class Ruler {
   double Width(CFStringView text) {
     double width = 0;
     for (const char16_t character : text) {
-      if (character >= kLatinCharacters && character != kEllipsis) return metrics_.horizontalAdvance(ToQString(text));
+      if (character >= kLatinCharacters && character != kEllipsis) {
+        return metrics_.horizontalAdvance(ToQString(text));
+      }
       float& advance = advances_[std::min(character, kLatinCharacters)];
       if (advance == 0) advance = metrics_.horizontalAdvance(QChar(character));
       width += advance;
@@ -67,7 +71,8 @@ CFStringView Trimmed(CFStringView line) { return line.substr(0, line.find_last_n
 // The length of the longest start of the text that fits and ends at such a boundary; 0 when none does.
 size_t FittingLength(CFStringView text, int width, const TextStyle& style,
                      QTextBoundaryFinder::BoundaryType boundary) {
-  // No line holds more characters than pixels, which keeps a very long paragraph from being scanned each time.
+  // No line holds more characters than pixels, which keeps a very long paragraph from being scanned each
+  // time.
   text = text.substr(0, std::max(width, 0) + 2);
   QTextBoundaryFinder finder(boundary, ToQString(text));
   size_t length = 0;
@@ -129,7 +134,8 @@ void PaintText(QPainter& painter, CFStringView text, const TextStyle& style, con
   const FontInfo metrics = MetricsOf(style);
   painter.setFont(ToQFont(style));
   int top = box.top;
-  for (const CFStringView line : Lines(text, options.wrap == Wrapping::kWords ? box.width() : INT_MAX, style)) {
+  for (const CFStringView line :
+       Lines(text, options.wrap == Wrapping::kWords ? box.width() : INT_MAX, style)) {
     if (top >= box.bottom) break;
     const int slack = options.just == Justification::kLeft ? 0 : box.width() - Width(line, style);
     const int left = box.left + (options.just == Justification::kCenter ? slack / 2 : slack);

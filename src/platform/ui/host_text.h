@@ -1,5 +1,5 @@
-// Fonts, and the layout of text in a box. Where nobody sees the windows, widths are estimates, so that Qt need
-// not start for them.
+// Fonts, and the layout of text in a box. Where nobody sees the windows, widths are estimates, so that Qt
+// need not start for them.
 #pragma once
 
 #include <QFont>

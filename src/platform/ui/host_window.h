@@ -40,7 +40,6 @@ struct Menu {
   std::vector<Item> items;
 };
 
-const std::vector<MenuRef>& MenuBar();
 // Rises with every change to any menu, or to the bar.
 int MenuRevision();
 
@@ -60,7 +59,8 @@ enum class ControlKind {
 
 class Control {
  public:
-  Control(WindowRef window, ControlKind kind, const Rect& bounds) : window(window), kind(kind), bounds(bounds) {}
+  Control(WindowRef window, ControlKind kind, const Rect& bounds)
+      : window(window), kind(kind), bounds(bounds) {}
 
   // Every change that shows goes through here.
   template <typename T>
@@ -71,7 +71,8 @@ class Control {
   void SetText(CFString to);
 
   bool IsButton() const {
-    return kind == ControlKind::kButton || kind == ControlKind::kCheckBox || kind == ControlKind::kRadioButton;
+    return kind == ControlKind::kButton || kind == ControlKind::kCheckBox ||
+           kind == ControlKind::kRadioButton;
   }
   bool IsLive() const { return visible && hilite != ControlHilite::kInactive; }
 
@@ -114,7 +115,9 @@ enum class Update { kNone, kDue, kAnnounced };
 struct Window : std::enable_shared_from_this<Window> {
   Rect bounds() const { return {0, 0, height, width}; }
   ControlRef AddControl(ControlKind kind, const Rect& bounds);
-  DialogItem* Item(int number) { return number >= 1 && size_t(number) <= items.size() ? &items[number - 1] : nullptr; }
+  DialogItem* Item(int number) {
+    return number >= 1 && size_t(number) <= items.size() ? &items[number - 1] : nullptr;
+  }
   bool TakesKeys(int number);  // it is an edit-text item that shows
 
   WindowClass windowClass = WindowClass::kDialog;

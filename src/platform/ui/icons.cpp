@@ -28,7 +28,9 @@ QRgb SystemColor(int index) {
   const auto level = [](int step) { return 0xFF - 0x33 * (step % 6); };
   if (index < kCubeColors) return qRgb(level(index / 36), level(index / 6), level(index));
   const auto [ramp, step] = std::div(index - kCubeColors, int{std::size(kSteps)});
-  const auto channel = [&, ramp = ramp, step = step](int own) { return ramp == own || ramp == 3 ? kSteps[step] : 0; };
+  const auto channel = [&, ramp = ramp, step = step](int own) {
+    return ramp == own || ramp == 3 ? kSteps[step] : 0;
+  };
   return qRgb(channel(0), channel(1), channel(2));
 }
 
@@ -72,7 +74,9 @@ IconRef DecodeColorIcon(ByteSpan data) {
   const auto header = in.Read<ColorIconHeader>();
   const Rect bounds = header.pixels.bounds;
   const int width = bounds.width(), height = bounds.height(), depth = header.depth;
-  if (bounds.empty() || std::max(width, height) > kLargestColorIconSide || depth < 1 || 8 % depth != 0) return {};
+  if (bounds.empty() || std::max(width, height) > kLargestColorIconSide || depth < 1 || 8 % depth != 0) {
+    return {};
+  }
   if (header.mask.rowBytes() * 8 < width || header.pixels.rowBytes() * 8 < width * depth) return {};
 
   const ByteSpan mask = in.Take(header.mask.rowBytes() * height);
@@ -104,19 +108,25 @@ IconRef IconInResourceFork(const FSSpec& file) {
 IconRef BundleIcon(const FSSpec& folder) {
   const Result<CFBundle> bundle = CFBundle::Create(folder);
   const std::optional<std::string> name = bundle ? bundle->InfoString("CFBundleIconFile") : std::nullopt;
-  return name ? IconInDataFork(bundle->FindResource(name->ends_with(".icns") ? *name : *name + ".icns")) : IconRef();
+  return name ? IconInDataFork(bundle->FindResource(name->ends_with(".icns") ? *name : *name + ".icns"))
+              : IconRef();
 }
 
 IconRef OwnIcon(const CatInfo& item) {
   if (item.HasFinderFlag(kHasCustomIcon)) {
-    if (IconRef icon = IconInResourceFork(item.isFolder ? ItemIn(item.folder(), "Icon\r") : item.spec)) return icon;
+    if (IconRef icon = IconInResourceFork(item.isFolder ? ItemIn(item.folder(), "Icon\r") : item.spec)) {
+      return icon;
+    }
   }
   if (!item.isFolder) return {};
-  return item.dirID == fsRtDirID ? IconInDataFork(ItemIn(item.folder(), ".VolumeIcon.icns")) : BundleIcon(item.spec);
+  return item.dirID == fsRtDirID ? IconInDataFork(ItemIn(item.folder(), ".VolumeIcon.icns"))
+                                 : BundleIcon(item.spec);
 }
 
 OSType GenericIconOf(const CatInfo& item) {
-  if (!item.isFolder) return item.finderInfo.fdType == "APPL"_os ? kGenericApplicationIcon : kGenericDocumentIcon;
+  if (!item.isFolder) {
+    return item.finderInfo.fdType == "APPL"_os ? kGenericApplicationIcon : kGenericDocumentIcon;
+  }
   if (item.dirID == fsRtDirID) return kGenericHardDiskIcon;
   return item.spec.name.view().ends_with(".app") ? kGenericApplicationIcon : kGenericFolderIcon;
 }
@@ -138,7 +148,9 @@ IconRef IconRefFromIconFamily(ByteSpan family) {
   QImage best;
   for (int index = 0; index < reader.imageCount() && reader.jumpToImage(index); ++index) {
     QImage image = reader.read();
-    if (std::pair(image.width(), image.depth()) > std::pair(best.width(), best.depth())) best = std::move(image);
+    if (std::pair(image.width(), image.depth()) > std::pair(best.width(), best.depth())) {
+      best = std::move(image);
+    }
   }
   return host::ToImage(std::move(best));
 }

@@ -126,8 +126,11 @@ void TrackCells(ListHandle list, bool follows) {
 
 void host::ScrollListAt(WindowRef window, Point local, int notches) {
   for (const auto& list : window->lists) {
-    if (!list->draws || !(list->spec.view.Contains(local) || list->scrollBar->bounds.Contains(local))) continue;
-    return list->IsVertical() ? LScroll(list.get(), 0, -notches * kRowsPerNotch) : LScroll(list.get(), -notches, 0);
+    if (!list->draws || !(list->spec.view.Contains(local) || list->scrollBar->bounds.Contains(local))) {
+      continue;
+    }
+    return list->IsVertical() ? LScroll(list.get(), 0, -notches * kRowsPerNotch)
+                              : LScroll(list.get(), -notches, 0);
   }
 }
 
@@ -147,7 +150,9 @@ ListHandle LNew(WindowRef window, ListSpec spec) {
 
 WindowRef GetListWindow(ListHandle list) { return list ? list->window : nullptr; }
 Rect GetListViewBounds(ListHandle list) { return list ? list->spec.view : Rect(); }
-Rect GetListDataBounds(ListHandle list) { return list ? Rect{0, 0, list->spec.rows, list->spec.columns} : Rect(); }
+Rect GetListDataBounds(ListHandle list) {
+  return list ? Rect{0, 0, list->spec.rows, list->spec.columns} : Rect();
+}
 ControlRef GetListScrollBar(ListHandle list) { return list ? list->scrollBar : nullptr; }
 
 Rect GetListVisibleCells(ListHandle list) {

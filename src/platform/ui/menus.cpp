@@ -41,7 +41,7 @@ void Insert(MenuRef menu, Menu::Item item, int afterItem) {
 std::optional<Menu> ReadMenu(ByteSpan data) {
   ByteReader in(data);
   Menu menu = {.id = in.I16()};
-  in.Skip(8);  // size and definition procedure
+  in.Skip(8);                         // size and definition procedure
   const uint32_t enabled = in.U32();  // bit 0 for the menu, bit n for item n
   menu.enabled = enabled & 1;
   const std::string_view title = in.String();
@@ -70,7 +70,6 @@ QAction* AddCommand(QMenu& widget, const Menu::Item& item, std::function<void()>
 
 namespace host {
 
-const std::vector<MenuRef>& MenuBar() { return gMenuBar; }
 int MenuRevision() { return gRevision; }
 
 bool HasQuitCommand() {
@@ -160,7 +159,9 @@ MenuChoice MenuKey(const EventRecord& event) {
   for (MenuRef menu : gMenuBar) {
     for (int number = 1; menu->enabled && number <= CountMenuItems(menu); ++number) {
       const Menu::Item& item = *ItemOf(menu, number);
-      if (item.enabled && item.key != 0 && item.key == std::toupper(event.character())) return {menu->id, number};
+      if (item.enabled && item.key != 0 && item.key == std::toupper(event.character())) {
+        return {menu->id, number};
+      }
     }
   }
   return {};

@@ -18,14 +18,16 @@ constexpr int kNarrowestButton = 90;
 constexpr int kButtonTitleMargins = 28;
 constexpr RGBColor kExplanationColor = Gray(0x4444);
 
-ControlRef AddItem(DialogRef alert, DialogItemKind itemKind, host::ControlKind kind, const Rect& bounds = {}) {
+ControlRef AddItem(DialogRef alert, DialogItemKind itemKind, host::ControlKind kind,
+                   const Rect& bounds = {}) {
   ControlRef control = alert->AddControl(kind, bounds);
   alert->items.push_back({.kind = itemKind, .enabled = control->IsButton(), .control = control});
   return control;
 }
 
 ControlRef AddText(DialogRef alert, const DisplayText& text, const TextStyle& style, int top) {
-  const int height = CountTextLines(text, kWidth - kMargin - kTextLeft, style) * host::MetricsOf(style).lineHeight();
+  const int height =
+      CountTextLines(text, kWidth - kMargin - kTextLeft, style) * host::MetricsOf(style).lineHeight();
   ControlRef control = AddItem(alert, DialogItemKind::kStaticText, host::ControlKind::kStaticText,
                                {top, kTextLeft, top + height, kWidth - kMargin});
   control->style = style;
@@ -40,7 +42,9 @@ void PlaceButton(ControlRef button, const DisplayText& title, int top, int right
 }
 
 OSType IconFor(AlertType type) {
-  return type == AlertType::kStop ? kAlertStopIcon : type == AlertType::kNote ? kAlertNoteIcon : kAlertCautionIcon;
+  return type == AlertType::kStop   ? kAlertStopIcon
+         : type == AlertType::kNote ? kAlertNoteIcon
+                                    : kAlertCautionIcon;
 }
 
 }  // namespace
@@ -50,11 +54,13 @@ DialogRef CreateStandardSheet(const StandardAlertOptions& options) {
   ControlRef first = AddItem(alert, DialogItemKind::kButton, host::ControlKind::kButton);
   ControlRef other = AddItem(alert, DialogItemKind::kButton, host::ControlKind::kButton);
   const Rect icon = {kMargin, kMargin, kMargin + kIconSide, kMargin + kIconSide};
-  AddItem(alert, DialogItemKind::kIcon, host::ControlKind::kPicture, icon)->picture = GetIconRef(IconFor(options.type));
+  AddItem(alert, DialogItemKind::kIcon, host::ControlKind::kPicture, icon)->picture =
+      GetIconRef(IconFor(options.type));
 
   int bottom = AddText(alert, options.message, {.face = kFaceBold}, kMargin)->bounds.bottom;
   if (!options.explanation.unicode().empty()) {
-    ControlRef explanation = AddText(alert, options.explanation, {.size = kSmallSystemFontSize}, bottom + kGap);
+    ControlRef explanation =
+        AddText(alert, options.explanation, {.size = kSmallSystemFontSize}, bottom + kGap);
     explanation->foreColor = kExplanationColor;
     bottom = explanation->bounds.bottom;
   }

@@ -109,16 +109,15 @@ void DrawCaution(QPainter& painter) {
 }
 
 IconRef Draw(OSType type) {
-  static const std::map<OSType, void (*)(QPainter&)> kPainters = {
-      {kGenericApplicationIcon, DrawApplication},
-      {kGenericDocumentIcon, DrawDocument},
-      {kGenericFloppyIcon, DrawFloppy},
-      {kGenericFolderIcon, DrawFolder},
-      {kOpenFolderIcon, DrawOpenFolder},
-      {kGenericHardDiskIcon, DrawHardDisk},
-      {kAlertStopIcon, DrawStop},
-      {kAlertNoteIcon, DrawNote},
-      {kAlertCautionIcon, DrawCaution}};
+  static const std::map<OSType, void (*)(QPainter&)> kPainters = {{kGenericApplicationIcon, DrawApplication},
+                                                                  {kGenericDocumentIcon, DrawDocument},
+                                                                  {kGenericFloppyIcon, DrawFloppy},
+                                                                  {kGenericFolderIcon, DrawFolder},
+                                                                  {kOpenFolderIcon, DrawOpenFolder},
+                                                                  {kGenericHardDiskIcon, DrawHardDisk},
+                                                                  {kAlertStopIcon, DrawStop},
+                                                                  {kAlertNoteIcon, DrawNote},
+                                                                  {kAlertCautionIcon, DrawCaution}};
   const auto found = kPainters.find(type);
   if (found == kPainters.end()) return {};
 

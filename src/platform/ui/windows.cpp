@@ -83,17 +83,17 @@ std::vector<PlacedText> TextsOf(WindowRef window) {
 }  // namespace host
 
 void DisposeDialog(DialogRef dialog) {
-  if (!dialog) return;
-  HideWindow(dialog);
   const auto place = host::PlaceOf(dialog);
   if (place == host::Windows().end()) return;
+  HideWindow(dialog);
   // Its handlers may own other windows, so it must not die while the list is being changed.
   const std::shared_ptr<host::Window> last = std::move(*place);
   host::MutableWindows().erase(place);
 }
 
 WindowRef FrontWindow() {
-  const auto front = std::ranges::find_if(host::Windows(), [](const auto& window) { return window->visible; });
+  const auto front =
+      std::ranges::find_if(host::Windows(), [](const auto& window) { return window->visible; });
   return front == host::Windows().end() ? nullptr : host::TopOf(host::BaseOf(front->get()));
 }
 

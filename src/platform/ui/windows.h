@@ -6,7 +6,7 @@
 #include "platform/ui/events.h"
 #include "platform/ui/image.h"
 
-WindowRef FrontWindow();                    // the frontmost visible one, which may be a sheet
+WindowRef FrontWindow();  // the frontmost visible one, which may be a sheet
 
 // A window that becomes visible gets an update event.
 void ShowWindow(WindowRef window);

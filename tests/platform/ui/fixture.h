@@ -44,7 +44,7 @@ class WindowTest : public testing::Test {
       SetPort(window.get());
       setUp(window.get());
       for (EventRecord event;;) {
-        if (GetNextEvent(kAllButUpdateMask, event) && handle) handle(event);
+        if (GetNextEvent(everyEvent ^ updateMask, event) && handle) handle(event);
       }
     };
   }
