@@ -52,7 +52,8 @@ VolumeRec DescribeVolume(const VolumeInfo& info) {
       .blockSize = info.blockSize,
       .vRefNum = info.vRefNum,
       .sigWord = info.signature,
-      .hasSystemFolder = system && system->vRefNum == info.vRefNum,
+      // The start-up volume's may be mounted from elsewhere.
+      .hasSystemFolder = system && (system->vRefNum == info.vRefNum || info.vRefNum == LMGetBootDrive()),
       .isLocked = info.isLocked,
       .isForeign = info.fileSystemID != kNativeFileSystemID && info.fileSystemID != kBridgedFileSystemID,
       .displayName = FSGetUnicodeName(ItemIn(info.root(), {})).value_or(FromMacRoman(info.name)),

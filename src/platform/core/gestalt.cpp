@@ -45,8 +45,9 @@ uint64_t InstalledBytes() {
 }  // namespace
 
 Result<int32_t> Gestalt(OSType selector) {
-  if (selector == gestaltPhysicalRAMSize || selector == gestaltLogicalRAMSize)
+  if (selector == gestaltPhysicalRAMSize || selector == gestaltLogicalRAMSize) {
     return Capped(InstalledBytes());
+  }
   if (selector == gestaltPhysicalRAMSizeInMegabytes) return Capped(InstalledBytes() / kKilobyte / kKilobyte);
   for (const auto& [known, answer] : kFixedAnswers) {
     if (known == selector) return answer;
@@ -60,8 +61,9 @@ int32_t FreeMem() {
   // What `sysinfo` calls free leaves out the file cache, which the host gives up on demand.
   std::ifstream figures("/proc/meminfo");
   for (std::string word; figures >> word;) {
-    if (uint64_t kilobytes = 0; word == "MemAvailable:" && figures >> kilobytes)
+    if (uint64_t kilobytes = 0; word == "MemAvailable:" && figures >> kilobytes) {
       return Capped(kilobytes * kKilobyte);
+    }
   }
   const struct sysinfo info = HostMemory();
   return Capped(uint64_t{info.freeram} * info.mem_unit);

@@ -98,8 +98,9 @@ uint64_t ContainerBound(std::string_view list) {
 struct NodeMaker {
   plist_t operator()(const PropertyList::Dictionary& dictionary) const {
     plist_t node = plist_new_dict();
-    for (const auto& [key, child] : dictionary)
+    for (const auto& [key, child] : dictionary) {
       plist_dict_set_item(node, key.c_str(), std::visit(*this, child.value()));
+    }
     return node;
   }
   plist_t operator()(const PropertyList::Array& array) const {
@@ -152,8 +153,9 @@ bool PropertyList::Remove(std::string_view key) {
 }
 
 std::optional<PropertyList> CFPropertyListCreateFromXMLData(ByteSpan data) {
-  if (data.empty() || data.size() > UINT32_MAX || ContainerBound(AsText(data)) > kMostContainers)
+  if (data.empty() || data.size() > UINT32_MAX || ContainerBound(AsText(data)) > kMostContainers) {
     return std::nullopt;
+  }
   plist_t root = nullptr;
   plist_from_memory(AsText(data).data(), data.size(), &root);
   const OwnedNode owned(root, plist_free);

@@ -94,7 +94,8 @@ std::string OSTypeToString(OSType code) {
 
 OSType StringToOSType(std::string_view text) {
   OSType code = 0;
-  for (size_t i = 0; i < sizeof(code); ++i)
+  for (size_t i = 0; i < sizeof(code); ++i) {
     code = code << 8 | static_cast<uint8_t>(i < text.size() ? text[i] : ' ');
+  }
   return code;
 }

@@ -88,15 +88,25 @@ std::optional<Alias> Parse(ByteSpan record) {
     if (tag == Tag::kPathOnVolume) alias.pathOnVolume = text;
     if (tag == Tag::kMountPoint) alias.mountPoint = text;
   }
-  if (!reader.ok() || alias.header.version != kVersion || !alias.mountPoint.starts_with('/'))
+  if (!reader.ok() || alias.header.version != kVersion || !alias.mountPoint.starts_with('/')) {
     return std::nullopt;
+  }
   return alias;
 }
 
+// The host gives a deleted folder's inode, and so its ID, to a later one.
+Result<FSSpec> FindFolderByID(const AliasHeader& header, VRefNum volume) {
+  const Result<CatInfo> info = PBGetCatInfoSync(FolderID{volume, header.itemID});
+  if (!info) return info.failure();
+  if (info->spec.name != header.name && info->creationDate != header.creationDate) return Failure(fnfErr);
+  return info->spec;
+}
+
 Result<FSSpec> FindByID(const AliasHeader& header, VRefNum volume) {
-  if (header.itemID != kNoID) return FSMakeFSSpec({volume, header.itemID});
-  if (header.parentID != kNoID && IsValidItemName(header.name))
+  if (header.itemID != kNoID) return FindFolderByID(header, volume);
+  if (header.parentID != kNoID && IsValidItemName(header.name)) {
     return FSMakeFSSpec({volume, header.parentID}, header.name);
+  }
   return Failure(fnfErr);
 }
 

@@ -115,14 +115,16 @@ uint32_t ParseVersion(std::string_view text) {
   constexpr unsigned kStageStep = 0x20;
   if (text.empty()) return 0;
   unsigned numbers[3] = {TakeNumber(text)};
-  for (size_t i = 1; i < std::size(numbers) && text.starts_with('.'); ++i)
+  for (size_t i = 1; i < std::size(numbers) && text.starts_with('.'); ++i) {
     numbers[i] = TakeNumber(text = text.substr(1));
+  }
   const size_t stage = text.empty() ? kStageLetters.size() - 1 : kStageLetters.find(text.front());
   const unsigned build = text.empty() ? 0 : TakeNumber(text = text.substr(1));
   const auto [major, minor, fix] = numbers;
   if (stage == std::string_view::npos || !text.empty() || major > 99 || minor > 9 || fix > 9 ||
-      build > UINT8_MAX)
+      build > UINT8_MAX) {
     return 0;
+  }
   return major / 10 << 28 | major % 10 << 24 | minor << 20 | fix << 16 | (stage + 1) * kStageStep << 8 |
          build;
 }
@@ -157,10 +159,12 @@ BundlePackageInfo CFBundle::PackageInfo() const {
   if (const Bytes file = ContentsOf(FindPart(folder_, "PkgInfo")); file.size() >= sizeof(package)) {
     package = {StringToOSType(AsText(file)), StringToOSType(AsText(file).substr(sizeof(OSType)))};
   }
-  if (const auto type = InfoString("CFBundlePackageType"))
+  if (const auto type = InfoString("CFBundlePackageType")) {
     package.type = StringToOSType(UTF8ToMacRoman(*type));
-  if (const auto creator = InfoString("CFBundleSignature"))
+  }
+  if (const auto creator = InfoString("CFBundleSignature")) {
     package.creator = StringToOSType(UTF8ToMacRoman(*creator));
+  }
   return package;
 }
 
@@ -178,8 +182,9 @@ Result<FSSpec> CFBundle::FindResource(std::string_view path) const {
   const auto isMissing = [](OSErr err) { return err == fnfErr || err == dirNFErr; };
   Result<FSSpec> found = FindPart(folder_, "Resources/" + std::string(path));
   for (const std::string& language : LanguageFolders()) {
-    if (isMissing(found.error()))
+    if (isMissing(found.error())) {
       found = FindPart(folder_, "Resources/" + language + "/" + std::string(path));
+    }
   }
   return found;
 }

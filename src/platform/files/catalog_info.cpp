@@ -104,7 +104,9 @@ Result<CatInfo> PBGetCatInfoSync(const FSSpec& item) {
     info.dirID = IDOfFolder(*located, *status);
   } else {
     info.dataLength = status->stx_size;
-    if (const auto companion = host::AppleDouble::Open(*located)) info.rsrcLength = companion->forkLength();
+    const Result<host::AppleDouble> companion = host::AppleDouble::Open(*located);
+    if (companion.error() == tmfoErr) return companion.failure();  // or a copy would go without the fork
+    if (companion) info.rsrcLength = companion->forkLength();
   }
   return info;
 }
@@ -167,18 +169,15 @@ OSErr FSSetMode(const FSSpec& item, uint16_t mode) {
   const Result<Item> located = host::BeginCallOn(item, Access::kChange);
   if (!located) return located.error();
   if ((mode & kModeSymbolicLink) == kModeSymbolicLink) return host::TurnIntoLink(*located);
-  if (const OSErr err = host::ChangeMode(*located, mode)) return err;
-  host::MatchAppleDoubleToItem(*located);
-  return noErr;
+  return host::ChangeAccessOfBoth(*located, [&] { return host::ChangeMode(*located, mode); });
 }
 
 OSErr FSSetOwner(const FSSpec& item, std::optional<uint32_t> userID, std::optional<uint32_t> groupID) {
   const Result<Item> located = host::BeginCallOn(item, Access::kChange);
   if (!located) return located.error();
-  const OSErr err =
-      host::ChangeOwner(*located, userID.value_or(kUnchangedID), groupID.value_or(kUnchangedID));
-  if (!err) host::MatchAppleDoubleToItem(*located);
-  return err;
+  return host::ChangeAccessOfBoth(*located, [&] {
+    return host::ChangeOwner(*located, userID.value_or(kUnchangedID), groupID.value_or(kUnchangedID));
+  });
 }
 
 OSErr FSSetPermissions(const FSSpec& item, const FSPermissionInfo& permissions) {

@@ -18,8 +18,9 @@ using host::Status;
 namespace {
 
 OSErr RenameWithoutReplacing(const Item& from, const Item& to) {
-  if (renameat2(from.folder(), from.name.c_str(), to.folder(), to.name.c_str(), RENAME_NOREPLACE) == 0)
+  if (renameat2(from.folder(), from.name.c_str(), to.folder(), to.name.c_str(), RENAME_NOREPLACE) == 0) {
     return noErr;
+  }
   if (errno != EINVAL) return host::LastError();
   // Some file systems do not know the flag.
   if (to.status()) return dupFNErr;
@@ -67,8 +68,9 @@ OSErr DeleteFolder(const Item& item, const Status& status) {
 OSErr PBHCreateSync(const FSSpec& file) {
   const Result<Item> item = host::BeginCallOn(file, Access::kChange);
   if (!item) return item.error();
-  if (!host::OpenAt(item->folder(), item->name, O_WRONLY | O_CREAT | O_EXCL, DEFFILEMODE))
+  if (!host::OpenAt(item->folder(), item->name, O_WRONLY | O_CREAT | O_EXCL, DEFFILEMODE)) {
     return host::LastError();
+  }
   host::RemoveStaleAppleDouble(*item);
   return noErr;
 }

@@ -36,8 +36,9 @@ OSErr VerifyUserPB(const SearchCriteria& criteria) {
 }
 
 bool CheckForMatches(const SearchCriteria& criteria, FolderID folder, const FolderEntry& entry) {
-  if (entry.isFolder != criteria.folders || (criteria.name && !WholeNameFits(criteria, entry.name)))
+  if (entry.isFolder != criteria.folders || (criteria.name && !WholeNameFits(criteria, entry.name))) {
     return false;
+  }
   const FSSpec item = ItemIn(folder, entry.name);
   // The listing may be older than what was done about an earlier match.
   if (!criteria.type && !criteria.creator && !criteria.created && !criteria.modified) return ItemExists(item);

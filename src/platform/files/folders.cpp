@@ -69,8 +69,14 @@ class LentFolders {
 };
 
 LentFolders gLentFolders;
+
+struct MadeFolder {
+  std::string path;
+  FolderID id;
+};
+
 // By the volume's path, the process and the user whom it acts as.
-std::map<std::tuple<std::string, pid_t, uid_t>, std::string> gTemporaryFolders;
+std::map<std::tuple<std::string, pid_t, uid_t>, MadeFolder> gTemporaryFolders;
 
 std::string FromEnvironment(const char* variable, const char* inHome) {
   const char* value = getenv(variable);
@@ -111,8 +117,9 @@ Making MakingFor(FolderCreation creation, Making making) {
 Result<FolderID> FolderAt(const std::string& path, Making making = Making::kNever) {
   Result<FSSpec> spec = FSPathMakeSpec(path + "/", LastLink::kFollow);
   if (spec.error() == dirNFErr && making != Making::kNever && path.size() > host::Root().size()) {
-    if (const Result<FolderID> parent = FolderAt(path.substr(0, path.rfind('/')), making); !parent)
+    if (const Result<FolderID> parent = FolderAt(path.substr(0, path.rfind('/')), making); !parent) {
       return parent;
+    }
     spec = FSPathMakeSpec(path, LastLink::kFollow);
   }
   if (!spec) return Failure(spec.error() == dirNFErr ? fnfErr : spec.error());
@@ -124,21 +131,30 @@ Result<FolderID> FolderAt(const std::string& path, Making making = Making::kNeve
 }
 
 // It is made so that only this user can enter it. One that somebody else has put there is refused.
-Result<FolderID> PrivateFolderAt(const std::string& path, Making making) {
-  const size_t slash = path.rfind('/');
-  const Result<FolderID> parent = FolderAt(path.substr(0, slash), making);
+Result<FolderID> PrivateFolderIn(const Result<FolderID>& parent, const std::string& path, Making making) {
   if (!parent) return parent;
-  const FSSpec spec = ItemIn(*parent, host::ShortName(path.substr(slash + 1)));
+  const FSSpec spec = ItemIn(*parent, host::ShortName(path.substr(path.rfind('/') + 1)));
   if (making != Making::kNever && !ItemExists(spec)) {
     const Result<host::Item> item = host::Locate(spec, host::Access::kChange);
     if (!item) return item.failure();
     if (mkdirat(item->folder(), item->name.c_str(), S_IRWXU) != 0) return Failure(host::LastError());
     if (making == Making::kForThisProcess) gLentFolders.Add(path);
-  } else if (const auto permissions = FSGetPermissions(spec);
-             permissions && permissions->userID != geteuid()) {
-    return Failure(afpAccessDenied);
+    return FSpGetDirectoryID(spec);
   }
-  return FSpGetDirectoryID(spec);
+  // One look tells both which folder it is and whose, so that it cannot be swapped in between.
+  const Result<CatInfo> info = PBGetCatInfoSync(spec);
+  if (!info) return info.failure();
+  if (info->permissions.userID != geteuid()) return Failure(afpAccessDenied);
+  return info->isFolder ? Result(info->folder()) : Failure(dirNFErr);
+}
+
+Result<FolderID> PrivateFolderAt(const std::string& path, Making making) {
+  return PrivateFolderIn(FolderAt(path.substr(0, path.rfind('/')), making), path, making);
+}
+
+Result<FolderID> FolderButNoLinkAt(const std::string& path) {
+  const Result<FSSpec> spec = FSPathMakeSpec(path);
+  return spec ? FSpGetDirectoryID(*spec) : spec.failure();
 }
 
 // Whether a rename can lead from the volume to that path, or to what would be made there.
@@ -156,9 +172,12 @@ bool LiesOn(std::string path, const Volume& volume) {
 
 // Each process has its own, so that none removes, renames or deletes what another has put aside.
 Result<FolderID> TemporaryFolder(const Volume& volume, FolderCreation creation) {
-  std::string& path = gTemporaryFolders[{volume.mount.path, getpid(), geteuid()}];
-  if (const auto known = path.empty() ? Failure(fnfErr) : FolderAt(path); known.error() != fnfErr)
-    return known;
+  MadeFolder& known = gTemporaryFolders[{volume.mount.path, getpid(), geteuid()}];
+  if (!known.path.empty()) {
+    // Whoever may write the folder around it can have put something else in its place.
+    const Result<FolderID> found = FolderButNoLinkAt(known.path);
+    if (found ? *found == known.id : found.error() != fnfErr && found.error() != dirNFErr) return found;
+  }
   if (creation != kCreateFolder) return Failure(fnfErr);
   if (volume.mount.isLocked) return Failure(vLckdErr);
 
@@ -168,8 +187,10 @@ Result<FolderID> TemporaryFolder(const Volume& volume, FolderCreation creation) 
     if (place != volume.mount.path && !LiesOn(place, volume)) continue;
     std::string made = place + "/" + std::string(host::kTemporaryFolderPrefix) + "XXXXXX";
     if (mkdtemp(made.data())) {
-      gLentFolders.Add(path = made);
-      return FolderAt(path);
+      gLentFolders.Add(made);
+      const Result<FolderID> folder = FolderButNoLinkAt(made);
+      if (folder) known = {made, *folder};
+      return folder;
     }
     if (place == volume.mount.path) err = host::LastError();
   }
@@ -180,8 +201,7 @@ Result<FolderID> TrashFolder(Volume* volume, FolderCreation creation) {
   const Making making = MakingFor(creation, Making::kForGood);
   std::string path = PathOf(Base::kData) + "/Trash";
   if (volume && !LiesOn(path, *volume)) path = volume->mount.path + "/.Trash-" + std::to_string(geteuid());
-  if (const Result<FolderID> trash = PrivateFolderAt(path, making); !trash) return trash;
-  const Result<FolderID> files = PrivateFolderAt(path + "/files", making);
+  const Result<FolderID> files = PrivateFolderIn(PrivateFolderAt(path, making), path + "/files", making);
   if (files) host::FindVolume(files->vRefNum)->trashFolders.insert(files->dirID);
   return files;
 }

@@ -147,15 +147,16 @@ Result<RefNum> Open(const FSSpec& file, Permission permission, OSErr (*openFork)
   return Register(std::move(fork));
 }
 
-// The owner comes before the mode, since a change of owner clears the set-ID bits.
-OSErr InheritAttributes(const Item& heir, const Item& item, const Status& status) {
+// The owner comes before the mode, since a change of owner clears the set-ID bits. Both are set by
+// descriptor, so that no file that is slipped under the heir's name gets them.
+OSErr InheritAttributes(const Item& heir, int heirFile, const Item& item, const Status& status) {
   if (const host::Metadata metadata = host::ReadMetadata(item); !metadata.IsBlank()) {
     if (const OSErr err = host::WriteMetadata(heir, metadata)) return err;
     host::RemoveAppleDouble(heir);  // where the metadata went there, the item's own has them too
   }
-  if (host::ChangeOwner(heir, status.stx_uid, status.stx_gid) == noErr)
-    return host::ChangeMode(heir, status.stx_mode);
-  return host::ChangeMode(heir, status.stx_mode & ACCESSPERMS);
+  const bool hasOwner = fchown(heirFile, status.stx_uid, status.stx_gid) == 0;
+  const bool hasMode = fchmod(heirFile, status.stx_mode & (hasOwner ? ALLPERMS : ACCESSPERMS)) == 0;
+  return hasMode || errno == ENOTSUP ? noErr : host::LastError();
 }
 
 OSErr CheckReplaceable(const Item& item, const Status& status) {
@@ -255,7 +256,7 @@ OSErr ReplaceDataFork(const FSSpec& file, ByteSpan data) {
                                      old ? S_IRUSR | S_IWUSR : DEFFILEMODE);
   if (!contents) return host::LastError();
   OSErr err = host::WriteAt(contents.get(), 0, data);
-  if (!err && old) err = InheritAttributes(scratch, *item, *old);
+  if (!err && old) err = InheritAttributes(scratch, contents.get(), *item, *old);
   if (!err && old) err = host::ErrorOf(fdatasync(contents.get()));
   if (!err) err = host::CloseWritten(contents);
   if (!err && !old) host::RemoveStaleAppleDouble(*item);

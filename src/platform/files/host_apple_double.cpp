@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <tuple>
 
 #include "platform/core/byte_stream.h"
 #include "platform/files/host_names.h"
@@ -56,11 +57,21 @@ Metadata ReadFinderInfoEntry(int file, const EntryDescriptor& entry) {
   return metadata;
 }
 
-void CopyAccess(const Item& item, const Item& companion) {
+// By descriptor, since the name may lead to another file by now.
+void CopyAccess(const Item& item, int companion) {
   const Result<Status> status = item.status();
   if (!status || S_ISLNK(status->stx_mode)) return;
-  ChangeOwner(companion, status->stx_uid, status->stx_gid);
-  ChangeMode(companion, (status->stx_mode & DEFFILEMODE) | S_IRUSR | S_IWUSR);
+  std::ignore = fchown(companion, status->stx_uid, status->stx_gid);
+  fchmod(companion, (status->stx_mode & DEFFILEMODE) | S_IRUSR | S_IWUSR);
+}
+
+// In a shared folder anybody can put a file beside an item that is not theirs.
+bool CanBelongTo(const Item& item, const Status& companion, int companionFolder) {
+  if (!S_ISREG(companion.stx_mode)) return false;
+  const Result<Status> folder = StatusAt(companionFolder);
+  if (folder && !IsPlanted(companion, *folder)) return true;
+  const Result<Status> status = item.status();
+  return status && status->stx_uid == companion.stx_uid;
 }
 
 void ExpectAppleDouble(const Item& item) {
@@ -76,7 +87,8 @@ Result<AppleDouble> AppleDouble::Open(const Item& item, int mode) {
   opened.file_ = OpenAt(item.folder(), AppleDoubleOf(item).name, mode);
   if (!opened.file_) return Failure(errno == ELOOP || errno == ENAMETOOLONG ? fnfErr : LastError());
   const Result<Status> status = StatusAt(opened.file_.get());
-  if (!status || !S_ISREG(status->stx_mode)) return Failure(fnfErr);
+  if (!status || !CanBelongTo(item, *status, item.folder())) return Failure(fnfErr);
+  opened.hasOtherNames_ = status->stx_nlink > 1;
 
   uint8_t start[kLongestHeader];
   const ReadResult read = ReadAt(opened.file_.get(), 0, start);
@@ -99,7 +111,8 @@ Result<AppleDouble> AppleDouble::Open(const Item& item, int mode) {
 
 Result<AppleDouble> AppleDouble::OpenForWriting(const Item& item) {
   Result<AppleDouble> existing = Open(item, O_RDWR);
-  if (existing ? existing->hasOurLayout_ : existing.error() != fnfErr) return existing;
+  const bool isUsable = existing && existing->hasOurLayout_ && !existing->hasOtherNames_;
+  if (isUsable || (!existing && existing.error() != fnfErr)) return existing;
   Bytes fork(existing ? existing->forkLength_ : 0);
   if (existing) {
     if (const OSErr err = existing->ReadFork(0, fork).error) return Failure(err);
@@ -114,7 +127,7 @@ OSErr AppleDouble::Replace(const Item& item, ByteSpan fork) {
   Descriptor file = OpenAt(scratch.folder(), scratch.name, O_WRONLY | O_CREAT | O_EXCL, S_IRUSR | S_IWUSR);
   if (!file) return LastError();
   ExpectAppleDouble(item);
-  CopyAccess(item, scratch);
+  CopyAccess(item, file.get());
   OSErr err = WriteAt(file.get(), 0, BytesOf(HeaderFor(old ? old->metadata_ : Metadata(), fork.size())));
   if (!err) err = WriteAt(file.get(), sizeof(Header), fork);
   if (!err && old) err = ErrorOf(fdatasync(file.get()));
@@ -149,6 +162,10 @@ OSErr AppleDouble::SetMetadata(const Metadata& metadata) {
   return WriteAt(file_.get(), kMetadataOffset, BytesOf(metadata));
 }
 
+void AppleDouble::MatchAccess(const Item& item) const {
+  if (!hasOtherNames_) CopyAccess(item, file_.get());
+}
+
 // Without the metadata, which may have been changed since the fork was opened.
 OSErr AppleDouble::WriteHeader() {
   const Header header = HeaderFor({}, forkLength_);
@@ -178,7 +195,8 @@ void RemoveStaleAppleDouble(const Item& item) {
 
 OSErr MoveAppleDouble(const Item& from, const Item& to) {
   const Item source = AppleDoubleOf(from);
-  if (!source.status()) {
+  const Result<Status> status = source.status();
+  if (!status || !CanBelongTo(to, *status, from.folder())) {
     RemoveStaleAppleDouble(to);
     return noErr;
   }
@@ -186,11 +204,12 @@ OSErr MoveAppleDouble(const Item& from, const Item& to) {
   return ErrorOf(renameat(from.folder(), source.name.c_str(), to.folder(), AppleDoubleOf(to).name.c_str()));
 }
 
-void MatchAppleDoubleToItem(const Item& item) {
-  if (!MayHaveAppleDouble(item)) return;
-  const Item companion = AppleDoubleOf(item);
-  if (const Result<Status> status = companion.status(); status && S_ISREG(status->stx_mode))
-    CopyAccess(item, companion);
+OSErr ChangeAccessOfBoth(const Item& item, const std::function<OSErr()>& change) {
+  // It is opened first, while it still has the same owner as the item.
+  const Result<AppleDouble> companion = MayHaveAppleDouble(item) ? AppleDouble::Open(item) : Failure(fnfErr);
+  const OSErr err = change();
+  if (!err && companion) companion->MatchAccess(item);
+  return err;
 }
 
 }  // namespace host

@@ -9,7 +9,7 @@ class AppleDouble {
  public:
   // fnfErr when there is none, or what has its name is something else.
   static Result<AppleDouble> Open(const Item& item);
-  // Creates it if need be. One that another program laid out is rewritten, so that the fork comes last.
+  // Creates it if need be. One that another program laid out or linked to is rewritten first.
   static Result<AppleDouble> OpenForWriting(const Item& item);
   // Gives the item a new resource fork, wholly or not at all.
   static OSErr Replace(const Item& item, ByteSpan fork);
@@ -21,6 +21,8 @@ class AppleDouble {
   OSErr WriteFork(uint64_t offset, ByteSpan data);
   OSErr SetForkLength(uint64_t length);
   OSErr SetMetadata(const Metadata& metadata);
+  // Gives it the item's owner and mode, so that whoever can read one fork can read the other.
+  void MatchAccess(const Item& item) const;
 
   // After writing. Removes the file when it holds nothing.
   OSErr Close(const Item& item);
@@ -34,6 +36,7 @@ class AppleDouble {
   uint64_t forkOffset_ = 0;
   uint64_t forkLength_ = 0;
   bool hasOurLayout_ = false;
+  bool hasOtherNames_ = false;  // a change would reach whatever else is linked to it
 };
 
 Item AppleDoubleOf(const Item& item);
@@ -49,7 +52,7 @@ void RemoveStaleAppleDouble(const Item& item);
 // For an item that has just been moved.
 OSErr MoveAppleDouble(const Item& from, const Item& to);
 
-// Gives it the item's owner and mode, so that whoever can read one fork can read the other.
-void MatchAppleDoubleToItem(const Item& item);
+// Makes a change to the item's owner or mode, and has its AppleDouble file follow.
+OSErr ChangeAccessOfBoth(const Item& item, const std::function<OSErr()>& change);
 
 }  // namespace host

@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 
+#include <deque>
+
 #include "platform/core/scope_exit.h"
 #include "platform/files/host_volumes.h"
 
@@ -10,16 +12,17 @@ namespace {
 
 constexpr DirID kLowestID = 1 << 24;  // so that a small number is known to be no ID, without a search
 constexpr int kAttemptsTriedInSearch = 4;
-constexpr size_t kMostOpenFolders = 64;
+constexpr size_t kMostOpenFolders = 128;
 constexpr int kDeepestFolder = 2048;
 // A folder that is not where it was has usually been deleted, which is not worth a walk of a whole disk.
 constexpr size_t kLostFolderSearchLimit = 10'000;
 
-// An ID that is taken is followed by the next attempt.
-DirID CandidateID(uint64_t inode, int attempt) {
-  uint64_t bits = (inode + (uint64_t(attempt) << 56)) * 0x9E3779B97F4A7C15;
-  bits = (bits ^ bits >> 32) * 0xD6E8FEB86659FD93;
-  return kLowestID + (bits >> 32) % (INT32_MAX - kLowestID);
+// The oldest first. All volumes share the allowance, for a machine may have dozens of them.
+std::deque<std::pair<FolderTable*, DirID>> gOpenFolders;
+
+uint64_t Mixed(uint64_t bits) {
+  bits *= 0x9E3779B97F4A7C15;
+  return (bits ^ bits >> 32) * 0xD6E8FEB86659FD93;
 }
 
 int64_t BirthOf(const Status& status) {
@@ -73,16 +76,27 @@ Result<FolderHandle> FolderTable::OpenWhereLastSeen(DirID id) {
 
 void FolderTable::Keep(DirID id, FolderHandle handle) {
   folders_.at(id).handle = std::move(handle);
-  open_.push_back(id);
-  if (open_.size() > kMostOpenFolders) {
-    folders_.at(open_.front()).handle.reset();
-    open_.pop_front();
+  gOpenFolders.emplace_back(this, id);
+  if (gOpenFolders.size() > kMostOpenFolders) {
+    const auto [table, oldest] = gOpenFolders.front();
+    table->folders_.at(oldest).handle.reset();
+    gOpenFolders.pop_front();
   }
 }
 
 void FolderTable::CloseAll() {
-  for (const DirID id : open_) folders_.at(id).handle.reset();
-  open_.clear();
+  for (const auto& [table, id] : gOpenFolders) {
+    if (table == this) folders_.at(id).handle.reset();
+  }
+  std::erase_if(gOpenFolders, [this](const auto& open) { return open.first == this; });
+}
+
+// A subvolume or a tmpfs inside the volume uses the same inode numbers over again.
+DirID FolderTable::CandidateID(const Status& status, int attempt) const {
+  const Identity identity(status);
+  const uint64_t device = Mixed(identity.device ^ rootIdentity().device);
+  const uint64_t hash = Mixed(device + identity.inode + (uint64_t(attempt) << 56));
+  return kLowestID + (hash >> 32) % (INT32_MAX - kLowestID);
 }
 
 DirID FolderTable::Note(DirID parent, const std::string& name, const Status& status) {
@@ -100,8 +114,8 @@ DirID FolderTable::Note(DirID parent, const std::string& name, const Status& sta
     NoteDeleted(status);
   }
   int attempt = 0;
-  while (folders_.contains(CandidateID(status.stx_ino, attempt))) ++attempt;
-  const DirID id = CandidateID(status.stx_ino, attempt);
+  while (folders_.contains(CandidateID(status, attempt))) ++attempt;
+  const DirID id = CandidateID(status, attempt);
   folders_.emplace(id, Folder{parent, name, Identity(status), BirthOf(status)});
   ids_.emplace(status, id);
   return id;
@@ -157,9 +171,9 @@ bool FolderTable::Rediscover(DirID id) {
 
 bool FolderTable::Discover(DirID id) {
   if (id < kLowestID || !strangers_.insert(id).second) return false;
-  const std::optional<DirID> found = Search(fsRtDirID, SIZE_MAX, [id](const Status& status) {
+  const std::optional<DirID> found = Search(fsRtDirID, SIZE_MAX, [&](const Status& status) {
     for (int attempt = 0; attempt < kAttemptsTriedInSearch; ++attempt) {
-      if (CandidateID(status.stx_ino, attempt) == id) return true;
+      if (CandidateID(status, attempt) == id) return true;
     }
     return false;
   });

@@ -1,10 +1,10 @@
 // The directory IDs of one volume.
 //
-// An ID is a hash of the folder's inode number. So it survives renames and moves, and another process that is
-// handed one can find its folder by walking the volume, with no table to share.
+// An ID is a hash of the folder's inode number, and of its device where that is not the root's. So it
+// survives renames and moves, and another process that is handed one can find its folder by walking the
+// volume, with no table to share.
 #pragma once
 
-#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -52,13 +52,15 @@ class FolderTable {
 
   void NoteDeleted(const Status& status);
 
-  // An open folder keeps its volume from being unmounted.
+  // An open folder keeps its volume from being unmounted. This must also come before the table's end.
   void CloseAll();
 
  private:
   using Recogniser = std::function<bool(const Status&)>;
 
   Result<FolderHandle> OpenWhereLastSeen(DirID id);
+  // An ID that is taken is followed by the next attempt.
+  DirID CandidateID(const Status& status, int attempt) const;
   bool Rediscover(DirID id);
   bool Discover(DirID id);
   // Walks the tree below `from`, breadth first, and notes the way to the first folder that is recognised.
@@ -69,7 +71,6 @@ class FolderTable {
   std::unordered_map<DirID, Folder> folders_;
   std::map<Identity, DirID> ids_;
   std::set<DirID> strangers_;  // searched for in vain
-  std::deque<DirID> open_;     // the oldest first
   int depth_ = 0;              // of `Open` within itself
 };
 

@@ -52,6 +52,11 @@ Result<Status> StatusAt(int folder, const std::string& name) {
   return status;
 }
 
+bool IsPlanted(const Status& item, const Status& folder) {
+  const bool isShared = (folder.stx_mode & S_ISVTX) && (folder.stx_mode & S_IWOTH);
+  return isShared && item.stx_uid != 0 && item.stx_uid != geteuid() && item.stx_uid != folder.stx_uid;
+}
+
 ReadResult ReadAt(int fd, uint64_t offset, MutableByteSpan buffer) {
   size_t done = 0;
   while (done < buffer.size()) {

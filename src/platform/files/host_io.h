@@ -36,6 +36,9 @@ struct Identity {
   uint64_t inode;
 };
 
+// Whether somebody else has put the item into a folder that is open to all, as /tmp is.
+bool IsPlanted(const Status& item, const Status& folder);
+
 ReadResult ReadAt(int fd, uint64_t offset, MutableByteSpan buffer);
 OSErr WriteAt(int fd, uint64_t offset, ByteSpan data);
 

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "platform/core/text_utils.h"
 #include "platform/files/host_faults.h"
@@ -31,17 +32,18 @@ Result<Item> LocateFolder(Volume& volume, DirID id) {
 FSSpec Item::spec() const { return {volume->vRefNum, parent, ShortName(displayName())}; }
 
 Item Item::Scratch() const {
-  static unsigned serial = 0;
-  return Sibling(std::string(kAppleDoublePrefix) + "~" + std::to_string(getpid()) + "." +
-                 std::to_string(++serial));
+  // Neither a name that was left by a crash nor one that was guessed may stand in the way.
+  return Sibling(std::string(kAppleDoublePrefix) + "~" +
+                 std::to_string(uint64_t{arc4random()} << 32 | arc4random()));
 }
 
 Result<std::string> Item::RealPath() const {
   Result<std::string> path = ReadLinkAt(AT_FDCWD, PathOfDescriptor(folder()));
   if (!path || IsVolumeRoot()) return path;
   // The host marks the path of a folder that has been deleted, and that must not pass for a name.
-  if (const Result<Status> status = StatusAt(folder()); !status || status->stx_nlink == 0)
+  if (const Result<Status> status = StatusAt(folder()); !status || status->stx_nlink == 0) {
     return Failure(dirNFErr);
+  }
   return (*path == "/" ? "" : *path) + "/" + name;
 }
 

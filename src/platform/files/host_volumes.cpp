@@ -72,10 +72,12 @@ struct MountLine {
 };
 
 // The first is the start-up volume.
-std::vector<Mount> HostMounts() {
+Result<std::vector<Mount>> HostMounts() {
   std::vector<Mount> mounts(1);
   std::set<std::string> automounts;
   std::ifstream table("/proc/self/mountinfo");
+  if (!table && LastError() == tmfoErr) return Failure(tmfoErr);
+  gMountPoints.clear();
   for (std::string text; getline(table, text);) {
     const MountLine line(text);
     if (line.path.empty()) {
@@ -100,11 +102,13 @@ std::vector<Mount> HostMounts() {
 }
 
 // A folder that nobody may write stands for a CD.
-std::vector<Mount> ConfinedMounts() {
+Result<std::vector<Mount>> ConfinedMounts() {
   std::vector<Mount> mounts = {{.path = Root()}};
   const Descriptor folder = OpenAt(AT_FDCWD, Root() + "/Volumes", O_PATH | O_DIRECTORY);
-  if (!folder) return mounts;
-  std::vector<Entry> entries = ReadEntries(folder.get()).value_or({});
+  const Result<std::vector<Entry>> found = folder ? ReadEntries(folder.get()) : Failure(LastError());
+  if (found.error() == tmfoErr) return found.failure();
+  gMountPoints.clear();
+  std::vector<Entry> entries = found.value_or({});
   std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.name < b.name; });
   for (const Entry& entry : entries) {
     const Result<Status> status = StatusAt(folder.get(), entry.name);
@@ -136,14 +140,15 @@ VRefNum NumberFor(const std::string& path) {
 
 Volume* VolumeFor(const Mount& mount) {
   const Result<Status> root = StatusAt(AT_FDCWD, mount.path + "/");
-  if (!root) return nullptr;
   for (Volume& volume : gVolumes) {
-    if (volume.isMounted && volume.mount.path == mount.path &&
-        volume.folders.rootIdentity() == Identity(*root)) {
+    if (!volume.isMounted || volume.mount.path != mount.path) continue;
+    // A volume does not go away while this process acts as a user who cannot reach it.
+    if (root ? volume.folders.rootIdentity() == Identity(*root) : root.error() == afpAccessDenied) {
       volume.mount = mount;
       return &volume;
     }
   }
+  if (!root) return nullptr;
   const std::string name = mount.path == Root() ? std::string(kStartupVolumeName) : LastName(mount.path);
   gVolumes.push_back({NumberFor(mount.path), name, mount, FolderTable(mount.path, *root)});
   return &gVolumes.back();
@@ -152,9 +157,11 @@ Volume* VolumeFor(const Mount& mount) {
 }  // namespace
 
 std::vector<Volume*> ScanVolumes() {
-  gMountPoints.clear();
+  // Running out of descriptors must not pass for every disk having gone.
+  static std::vector<Mount> mounts;
+  if (auto fresh = Root().empty() ? HostMounts() : ConfinedMounts()) mounts = std::move(*fresh);
   std::vector<Volume*> mounted;
-  for (const Mount& mount : Root().empty() ? HostMounts() : ConfinedMounts()) {
+  for (const Mount& mount : mounts) {
     if (Volume* volume = VolumeFor(mount)) mounted.push_back(volume);
   }
   for (Volume& volume : gVolumes) {
@@ -193,6 +200,9 @@ bool IsAnotherWorld(const std::string& path) {
   return IsAmong(path, kKernelTrees) || std::any_of(gVolumes.begin(), gVolumes.end(), liesThere);
 }
 
-void ForgetVolumes() { gVolumes.clear(); }
+void ForgetVolumes() {
+  for (Volume& volume : gVolumes) volume.folders.CloseAll();
+  gVolumes.clear();
+}
 
 }  // namespace host

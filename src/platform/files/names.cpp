@@ -48,6 +48,13 @@ Result<FolderID> StepAlongPath(FolderID folder, std::string_view name) {
   return next.error() == fnfErr ? Failure(dirNFErr) : next;
 }
 
+// The kernel refuses to follow such a link, but it is not asked here.
+bool IsPlantedLink(const std::string& folder, const std::string& name) {
+  const Result<host::Status> link = host::StatusAt(AT_FDCWD, folder + "/" + name);
+  const Result<host::Status> parent = host::StatusAt(AT_FDCWD, folder + "/");
+  return !link || !parent || !S_ISLNK(link->stx_mode) || host::IsPlanted(*link, *parent);
+}
+
 // From the root, with the links resolved as a process that is confined to it would see them.
 Result<std::string> ResolveLinks(std::string_view path, LastLink lastLink) {
   const std::string& root = host::Root();
@@ -69,6 +76,7 @@ Result<std::string> ResolveLinks(std::string_view path, LastLink lastLink) {
       continue;
     }
     if (++links > kMostLinksFollowed) return Failure(dirNFErr);
+    if (IsPlantedLink(resolved, name)) return Failure(afpAccessDenied);
     if (target->starts_with('/')) resolved = root;
     if (host::IsWithin(*target, root)) target->erase(0, root.size());
     const std::vector<std::string> more = host::PathComponents(*target);
