@@ -13,11 +13,11 @@ struct Expansion {
   bool operator==(const Expansion&) const = default;
 };
 
-Expansion Expand(ByteSpan stream, size_t most_at_once) {
+Expansion Expand(ByteSpan stream, size_t mostAtOnce) {
   static Bytes workArea(2 * kQARN4BufferSize);
   Expansion result;
   const auto read = [&](MutableByteSpan buffer) {
-    const size_t count = std::min(buffer.size(), most_at_once);
+    const size_t count = std::min(buffer.size(), mostAtOnce);
     std::copy_n(stream.begin(), count, buffer.begin());
     stream = stream.subspan(count);
     return count;

@@ -161,7 +161,7 @@ void AddBillboards(Archive& archive) {
   };
   add(kDefaultBillboardLanguage, {1, 2, 3});
   add(kFrench, {11, 12, 3});
-  archive.Billboards(BillboardMode::kSequence, records, /*wait_for_movie=*/true);
+  archive.Billboards(BillboardMode::kSequence, records, /*waitForMovie=*/true);
 }
 
 Archive AlmanacArchive(Attendance attendance) {

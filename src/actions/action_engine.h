@@ -1,7 +1,7 @@
 // Runs one action entry: tests its condition, finds its targets, involves the user, and acts.
 #pragma once
 
-#include "platform/files/file_spec.h"
+#include "platform/files/fsspec.h"
 
 struct FileItemRec;
 

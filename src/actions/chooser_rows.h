@@ -1,7 +1,7 @@
 // What the lists of the target chooser show: an icon and a name in each row.
 #pragma once
 
-#include "platform/files/file_spec.h"
+#include "platform/files/fsspec.h"
 #include "platform/ui/ui_types.h"
 
 struct FileItemRec;

@@ -1,7 +1,7 @@
 // The console user's Dock and login items.
 #pragma once
 
-#include "platform/files/file_spec.h"
+#include "platform/files/fsspec.h"
 
 struct FileItemRec;
 

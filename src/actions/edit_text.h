@@ -1,7 +1,7 @@
 // The action that edits a text file or a property list, or reads one into a variable.
 #pragma once
 
-#include "platform/files/file_spec.h"
+#include "platform/files/fsspec.h"
 
 struct FileItemRec;
 

@@ -1,7 +1,7 @@
 // Questions about items and volumes. What cannot be read counts as no.
 #pragma once
 
-#include "platform/files/file_spec.h"
+#include "platform/files/fsspec.h"
 
 bool ItemIsAlias(const FSSpec& item);
 // Or inside a folder that is. A name that begins with "." hides an item too.

@@ -3,7 +3,7 @@
 
 #include <functional>
 
-#include "platform/files/file_spec.h"
+#include "platform/files/fsspec.h"
 
 struct FileItemRec;
 

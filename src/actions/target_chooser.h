@@ -1,7 +1,7 @@
 // The dialog in which the user chooses among the items that a search has found.
 #pragma once
 
-#include "platform/files/file_spec.h"
+#include "platform/files/fsspec.h"
 
 struct FileItemRec;
 

@@ -1,7 +1,7 @@
 // What an action does to one of its targets.
 #pragma once
 
-#include "platform/files/file_spec.h"
+#include "platform/files/fsspec.h"
 
 struct FileItemRec;
 

@@ -3,7 +3,7 @@
 
 #include "archive/action_fields.h"
 #include "platform/core/handles.h"
-#include "platform/files/file_spec.h"
+#include "platform/files/fsspec.h"
 
 using Str32 = PascalString<32>;
 using PackageMask = BitField<32>;     // bit n: the package whose `packageNumber` is n

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "platform/core/big_endian.h"
-#include "platform/files/file_spec.h"
+#include "platform/files/fsspec.h"
 
 enum class InstallLocKind : uint8_t { kStandardFolder = 1, kExternalCode = 2, kSpecial = 4 };
 enum class InstallLocFlag { kCreate = 7 };

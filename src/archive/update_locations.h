@@ -1,7 +1,7 @@
 // The places where a search has found an installation to update.
 #pragma once
 
-#include "platform/files/file_spec.h"
+#include "platform/files/fsspec.h"
 
 extern std::vector<FSSpec> gFileList;
 

@@ -11,7 +11,7 @@ namespace {
 constexpr size_t kLongestReferencedName = 31;
 
 // Values are scanned again, so variables that refer to one another could go on for ever. These end such a
-// cycle; the first counts anew for each reference of the original text.
+// cycle; the first counts anew for each reference of the text as it was given.
 constexpr int kMostNestedReplacements = 1024;
 constexpr size_t kMostGrowth = 4 << 20;
 

@@ -58,7 +58,9 @@ void ResizeStatDialog(DialogRef dialog) {
 
 Rect GetDIRect(DialogRef dialog, int item) { return GetDialogItem(dialog, item).rect; }
 void SetDIRect(DialogRef dialog, int item, const Rect& rect) { SetDialogItemRect(dialog, item, rect); }
-void SetDIProc(DialogRef dialog, int item, UserItemProc draw) { SetDialogItemProc(dialog, item, std::move(draw)); }
+void SetDIProc(DialogRef dialog, int item, UserItemProc draw) {
+  SetDialogItemProc(dialog, item, std::move(draw));
+}
 Str255 GetDIText(DialogRef dialog, int item) { return GetDialogItemText(dialog, item); }
 void SetDIText(DialogRef dialog, int item, std::string_view text) { SetDialogItemText(dialog, item, text); }
 ControlRef GetDIControl(DialogRef dialog, int item) { return GetDialogItem(dialog, item).control; }

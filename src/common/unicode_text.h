@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/core/text_encoding.h"
-#include "platform/files/file_spec.h"
+#include "platform/files/fsspec.h"
 
 extern TextEncoding gEncoding;  // of the installer's own texts
 

@@ -1,7 +1,7 @@
 // Registering an installed application, its icons and its document types in the volume's desktop database.
 #pragma once
 
-#include "platform/files/file_spec.h"
+#include "platform/files/fsspec.h"
 
 struct FileItemRec;
 

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "platform/files/file_spec.h"
+#include "platform/files/fsspec.h"
 
 struct FileItemRec;
 

@@ -2,7 +2,7 @@
 // is not a folder gives dirNFErr. A volume's root gives fBsyErr, and keeps all that it holds.
 #pragma once
 
-#include "platform/files/file_spec.h"
+#include "platform/files/fsspec.h"
 
 // Clean-up has to go on after the user has stopped the run, and so cannot be stopped itself.
 enum class Deletion { kStoppable, kCleanUp };

@@ -1,7 +1,7 @@
 // Two adjustments of the folder that the user chose.
 #pragma once
 
-#include "platform/files/file_spec.h"
+#include "platform/files/fsspec.h"
 
 // When the product names a folder of its own for everything, moves `gDirID` into that folder, creating it.
 // A failure has been shown.

@@ -1,7 +1,7 @@
 // Entries that are merged into another installed file in place of being installed themselves.
 #pragma once
 
-#include "platform/files/file_spec.h"
+#include "platform/files/fsspec.h"
 
 struct FileItemRec;
 

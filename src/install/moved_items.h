@@ -1,7 +1,7 @@
 // An item that is replaced is only moved aside until the run has succeeded.
 #pragma once
 
-#include "platform/files/file_spec.h"
+#include "platform/files/fsspec.h"
 
 enum class LastResort { kNone, kMovedItemsFolder };
 

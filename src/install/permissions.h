@@ -1,7 +1,7 @@
 // Owners and modes. All of it is done as far as the host allows, and no failure is reported.
 #pragma once
 
-#include "platform/files/file_spec.h"
+#include "platform/files/fsspec.h"
 
 struct FileItemRec;
 

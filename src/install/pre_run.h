@@ -2,7 +2,7 @@
 #pragma once
 
 #include "actions/quit_question.h"
-#include "platform/files/file_spec.h"
+#include "platform/files/fsspec.h"
 
 // False, after a message, when the choice is Custom and no package is checked.
 bool PacksChecked(int choice);

@@ -1,7 +1,7 @@
 // A package is replaced whole, so the old item of an entry inside it has gone aside with the old package.
 #pragma once
 
-#include "platform/files/file_spec.h"
+#include "platform/files/fsspec.h"
 
 void NoteReplacedPackage(FolderID oldPackage, FolderID newPackage);
 void ForgetReplacedPackages();

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "platform/files/file_spec.h"
+#include "platform/files/fsspec.h"
 
 // `putBack` restores what stood at `place`. It must not run the event loop: a rollback cannot be stopped, and
 // may happen on the way to a fatal exit.

@@ -1,7 +1,7 @@
 // What the current run is like, and what it has done so far. Each run starts them afresh.
 #pragma once
 
-#include "platform/files/file_spec.h"
+#include "platform/files/fsspec.h"
 
 extern bool gIsUnInstall;
 extern bool gEasyInstall;        // the choice is Easy or Uninstall

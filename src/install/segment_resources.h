@@ -1,7 +1,7 @@
 // A segment may be an application of another archive, whose own resources then serve the entries on its disk.
 #pragma once
 
-#include "platform/files/file_spec.h"
+#include "platform/files/fsspec.h"
 
 // Opens and localises the resources of the file that has this fork, if it is an application.
 void OpenSubResFile(RefNum segment);

@@ -2,7 +2,7 @@
 // swapped for the next one while they are shown.
 #pragma once
 
-#include "platform/files/file_spec.h"
+#include "platform/files/fsspec.h"
 
 // noErr too when there is no need or no room for it; kUserStopped when the user stopped the run meanwhile.
 // After any failure the billboards come from the bundle.

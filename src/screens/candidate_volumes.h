@@ -3,7 +3,7 @@
 #pragma once
 
 #include "common/messages.h"
-#include "platform/files/file_spec.h"
+#include "platform/files/fsspec.h"
 #include "platform/ui/icons.h"
 
 struct VolumeRec {

@@ -1,7 +1,7 @@
 // Where the software goes: the root of a volume, or a folder.
 #pragma once
 
-#include "platform/files/file_spec.h"
+#include "platform/files/fsspec.h"
 #include "platform/ui/icons.h"
 
 struct SFReply {

@@ -71,7 +71,7 @@ void PDF2TXNObject(const PdfDocument& document, int width, TXNObject& view) {
     widest = std::max(widest, pages.emplace_back(document.MediaBox(page)).width);
   }
 
-  const Image bar = Image::FromPixels(1, 1, {&kPageBarColor, 1});
+  Image bar = Image::FromPixels(1, 1, {&kPageBarColor, 1});
   for (int page = 0; page < document.pageCount(); ++page) {
     const int height = std::clamp<double>(pages[page].height * width / widest, 1, INT16_MAX);
     view.AppendPicture(width, height, [=](int w, int h) { return document.DrawPage(page, w, h); });

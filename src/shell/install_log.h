@@ -3,7 +3,7 @@
 #pragma once
 
 #include "common/messages.h"
-#include "platform/files/file_spec.h"
+#include "platform/files/fsspec.h"
 
 extern RefNum gLogRefNum;  // 0 while none is open
 

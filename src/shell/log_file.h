@@ -1,7 +1,7 @@
 // Where the install log lies, and what becomes of an earlier one there.
 #pragma once
 
-#include "platform/files/file_spec.h"
+#include "platform/files/fsspec.h"
 
 struct LogFile {
   FSSpec spec;

@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "platform/files/file_spec.h"
+#include "platform/files/fsspec.h"
 
 extern bool gInstallerWasOnCD;  // this process is such a copy
 

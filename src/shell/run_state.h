@@ -1,7 +1,7 @@
 // What the installer knows about itself, and how its run has gone so far.
 #pragma once
 
-#include "platform/files/file_spec.h"
+#include "platform/files/fsspec.h"
 
 extern CFString gArcName;     // the installer's name, for the screens' titles and the log
 extern RefNum gAppResRefNum;  // its own resource file

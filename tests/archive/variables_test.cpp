@@ -8,8 +8,8 @@
 
 namespace {
 
-std::string InString(Str255 text, size_t max_length = 255) {
-  ReplaceVarsInStr_ROUTINE(text, max_length);
+std::string InString(Str255 text, size_t maxLength = 255) {
+  ReplaceVarsInStr_ROUTINE(text, maxLength);
   return text.str();
 }
 

@@ -83,7 +83,7 @@ TEST(Billboards, AMovieFromALockedDiskPlaysOutOfTheCache) {
   archive.Billboards(
       BillboardMode::kSequence,
       {{.scaleToFit = true, .pictureID = 7, .language = kDefaultBillboardLanguage, .subFolder = "Boards"}},
-      /*wait_for_movie=*/true, /*use_cache=*/true);
+      /*waitForMovie=*/true, /*useCache=*/true);
   TestMachine machine;
   machine.AddVolume("CD");
   Bundle(archive).Wizard().Copy("Resources/Boards/7.mov", kMovie).WriteTo(machine.Path(bundle));

@@ -78,8 +78,8 @@ TEST(Progress, ShowsTheRunAndPutsItBackAfterAnIndeterminateSpell) {
     SetProgressReadWrite(msg::kStateInstalling);
     SetProgressFileName("Beginning" + std::string(200, 'e') + "End");
   });
-  const auto shows_the_run = AllOf(HasSubstr("1234"), HasSubstr("Beginning"), HasSubstr("End"));
-  EXPECT_THAT(user.Text(), shows_the_run);
+  const auto showsTheRun = AllOf(HasSubstr("1234"), HasSubstr("Beginning"), HasSubstr("End"));
+  EXPECT_THAT(user.Text(), showsTheRun);
   EXPECT_EQ(gPBExtern.progressPercent, 60U);
   user.Screenshot("progress");
 
@@ -89,7 +89,7 @@ TEST(Progress, ShowsTheRunAndPutsItBackAfterAnIndeterminateSpell) {
   user.Screenshot("progress-indeterminate");
 
   user.Do(Switch2NormalProgress);
-  EXPECT_THAT(user.Text(), shows_the_run);
+  EXPECT_THAT(user.Text(), showsTheRun);
   user.Click("Stop");
   user.WaitUntil([] { return gClickedStop; });
 }

@@ -106,9 +106,9 @@ Archive& Archive::Shadow() {
   return *this;
 }
 
-Archive& Archive::CopyOf(uint16_t shadow_id) {
+Archive& Archive::CopyOf(uint16_t shadowID) {
   item().shadowFlags.Set(ShadowFlag::kLinked);
-  item().crc = shadow_id;
+  item().crc = shadowID;
   return *this;
 }
 
@@ -122,8 +122,8 @@ Archive& Archive::Mode(uint16_t permissions) {
   return *this;
 }
 
-Archive& Archive::Owner(uint32_t owner_and_group) {
-  item().unixOwner = owner_and_group;
+Archive& Archive::Owner(uint32_t ownerAndGroup) {
+  item().unixOwner = ownerAndGroup;
   return *this;
 }
 
@@ -165,9 +165,9 @@ Archive& Archive::Action(ActionKind kind, std::string_view path) {
   return MatchName(NameMode::kIs).Target(TargetKind::kFile).SearchIn(SearchLocation::kOwnFolder);
 }
 
-Archive& Archive::To(MoveCode destination, std::string_view second_name) {
+Archive& Archive::To(MoveCode destination, std::string_view secondName) {
   SetLowHalf(item().crc, destination);
-  item().secondName = second_name;
+  item().secondName = secondName;
   return *this;
 }
 
@@ -177,26 +177,26 @@ Archive& Archive::Move(std::string_view path, MoveCode destination) {
   return Action(ActionKind::kMove, path).To(destination, {});
 }
 
-Archive& Archive::Rename(std::string_view path, std::string_view new_name) {
-  return Action(ActionKind::kRename, path).To(MoveCode::kNowhere, new_name);
+Archive& Archive::Rename(std::string_view path, std::string_view newName) {
+  return Action(ActionKind::kRename, path).To(MoveCode::kNowhere, newName);
 }
 
 Archive& Archive::Find(std::string_view path, std::string_view variable) {
   return Action(ActionKind::kFind, path).To(MoveCode::kNowhere, variable);
 }
 
-Archive& Archive::MakeAlias(std::string_view path, MoveCode destination, std::string_view alias_name) {
-  return Action(ActionKind::kMakeAlias, path).To(destination, alias_name);
+Archive& Archive::MakeAlias(std::string_view path, MoveCode destination, std::string_view aliasName) {
+  return Action(ActionKind::kMakeAlias, path).To(destination, aliasName);
 }
 
-Archive& Archive::Copy(std::string_view path, MoveCode destination, std::string_view copy_name) {
-  return Action(ActionKind::kCopy, path).To(destination, copy_name);
+Archive& Archive::Copy(std::string_view path, MoveCode destination, std::string_view copyName) {
+  return Action(ActionKind::kCopy, path).To(destination, copyName);
 }
 
-Archive& Archive::SubLaunch(std::string_view path, ByteSpan launch_options) {
+Archive& Archive::SubLaunch(std::string_view path, ByteSpan launchOptions) {
   Action(ActionKind::kSubLaunch, path);
   // The options travel as a long name, whose length byte takes the place of their first.
-  return launch_options.empty() ? *this : LongName(AsText(launch_options.subspan(1)));
+  return launchOptions.empty() ? *this : LongName(AsText(launchOptions.subspan(1)));
 }
 
 Archive& Archive::EditText(std::string_view path, int mode, std::string_view text1, std::string_view text2,
@@ -231,14 +231,14 @@ Archive& Archive::Action(ActionKind kind) {
   return *this;
 }
 
-Archive& Archive::Message(std::string_view text, std::string_view ok_title, std::string_view cancel_title) {
+Archive& Archive::Message(std::string_view text, std::string_view okTitle, std::string_view cancelTitle) {
   Action(ActionKind::kMessage).Text(text);
-  last().text1 = ok_title;
-  last().text2 = cancel_title;
+  last().text1 = okTitle;
+  last().text2 = cancelTitle;
   return *this;
 }
 
-Archive& Archive::Form(int16_t layout_id) { return Action(ActionKind::kForm).Version(uint16_t(layout_id)); }
+Archive& Archive::Form(int16_t layoutID) { return Action(ActionKind::kForm).Version(uint16_t(layoutID)); }
 
 Archive& Archive::SetVariable(std::string_view name, std::string_view value) {
   Action(ActionKind::kSetVariable).Named(name);
@@ -363,14 +363,14 @@ Archive& Archive::In(const std::vector<int>& packages) {
   return *this;
 }
 
-Archive& Archive::At(int location, int volume_selector) {
+Archive& Archive::At(int location, int volumeSelector) {
   item().locationKind = LocationKind(location);
-  item().volSelector = volume_selector;
+  item().volSelector = volumeSelector;
   return *this;
 }
 
-Archive& Archive::Replace(ReplaceRule rule, ReplaceBasis basis, uint8_t more_bits) {
-  item().replaceFlags.bits = uint8_t(rule) | uint8_t(basis) << ReplaceFlags::kBasisShift | more_bits;
+Archive& Archive::Replace(ReplaceRule rule, ReplaceBasis basis, uint8_t moreBits) {
+  item().replaceFlags.bits = uint8_t(rule) | uint8_t(basis) << ReplaceFlags::kBasisShift | moreBits;
   return *this;
 }
 
@@ -427,9 +427,9 @@ Archive& Archive::Package(std::string_view name, int level) {
   return *this;
 }
 
-Archive& Archive::Separator(bool begins_exclusive_group) {
+Archive& Archive::Separator(bool beginsExclusiveGroup) {
   Package(kSeparatorName);
-  contents_.packages.back().exclusiveGroup = begins_exclusive_group;
+  contents_.packages.back().exclusiveGroup = beginsExclusiveGroup;
   return *this;
 }
 
@@ -463,16 +463,16 @@ Archive& Archive::Code(std::string_view name, OSType kind, ResID id, uint32_t va
   return *this;
 }
 
-Archive& Archive::Billboards(BillboardMode mode, const std::vector<IBBRec>& records, bool wait_for_movie,
-                             bool use_cache) {
+Archive& Archive::Billboards(BillboardMode mode, const std::vector<IBBRec>& records, bool waitForMovie,
+                             bool useCache) {
   const auto countFor = [&](BillboardMode kind) { return int16_t(mode == kind ? records.size() : 0); };
   contents_.billboardHeader = {.tag = kBillboardsTag,
                                .mode = mode,
                                .packageCount = countFor(BillboardMode::kPerPackage),
                                .diskCount = countFor(BillboardMode::kPerDisk),
                                .sequenceCount = countFor(BillboardMode::kSequence),
-                               .waitForMovie = wait_for_movie,
-                               .useCache = use_cache};
+                               .waitForMovie = waitForMovie,
+                               .useCache = useCache};
   contents_.billboards = records;
   return *this;
 }
@@ -490,8 +490,8 @@ Archive& Archive::DefaultLocation(std::string_view name, TargetKind kind, Search
   return DefaultLocation(location);
 }
 
-Archive& Archive::SegmentSize(size_t bytes_of_data) {
-  contents_.segmentSize = bytes_of_data;
+Archive& Archive::SegmentSize(size_t bytesOfData) {
+  contents_.segmentSize = bytesOfData;
   return *this;
 }
 

@@ -37,10 +37,10 @@ class Archive {
   Archive& Combined(int block = 1);  // files with one number share a stream
   Archive& OnDisk(int disk);         // its data are left out: put a plain copy on that disk
   Archive& Shadow();
-  Archive& CopyOf(uint16_t shadow_id);  // give it the shadow's contents too, for the sake of their lengths
+  Archive& CopyOf(uint16_t shadowID);  // give it the shadow's contents too, for the sake of their lengths
   Archive& MergeInto(uint16_t id);
   Archive& Mode(uint16_t permissions);
-  Archive& Owner(uint32_t owner_and_group);
+  Archive& Owner(uint32_t ownerAndGroup);
   Archive& Type(OSType type, OSType creator);
   Archive& FinderFlags(uint16_t flags);
   Archive& Dates(MacDate creation, MacDate modification);
@@ -53,11 +53,11 @@ class Archive {
   Archive& Action(ActionKind kind, std::string_view path);
   Archive& Delete(std::string_view path);
   Archive& Move(std::string_view path, MoveCode destination);
-  Archive& Rename(std::string_view path, std::string_view new_name);
+  Archive& Rename(std::string_view path, std::string_view newName);
   Archive& Find(std::string_view path, std::string_view variable = {});
-  Archive& MakeAlias(std::string_view path, MoveCode destination, std::string_view alias_name = {});
-  Archive& Copy(std::string_view path, MoveCode destination, std::string_view copy_name = {});
-  Archive& SubLaunch(std::string_view path, ByteSpan launch_options = {});  // all eight bytes
+  Archive& MakeAlias(std::string_view path, MoveCode destination, std::string_view aliasName = {});
+  Archive& Copy(std::string_view path, MoveCode destination, std::string_view copyName = {});
+  Archive& SubLaunch(std::string_view path, ByteSpan launchOptions = {});  // all eight bytes
   Archive& EditText(std::string_view path, int mode, std::string_view text1, std::string_view text2 = {},
                     std::string_view variable = {});
   Archive& DockItem(std::string_view path, bool add);
@@ -66,8 +66,8 @@ class Archive {
 
   // Actions that do not. Each lies in the folders that the entries on both sides of it share.
   Archive& Action(ActionKind kind);
-  Archive& Message(std::string_view text, std::string_view ok_title = {}, std::string_view cancel_title = {});
-  Archive& Form(int16_t layout_id);
+  Archive& Message(std::string_view text, std::string_view okTitle = {}, std::string_view cancelTitle = {});
+  Archive& Form(int16_t layoutID);
   Archive& SetVariable(std::string_view name, std::string_view value);
   Archive& TestVariable(std::string_view name, VariableTest test, std::string_view text);
   Archive& GoTo(uint16_t id);
@@ -96,9 +96,9 @@ class Archive {
   Archive& LongName(std::string_view bytes);      // a name that needs one gets one by itself
   Archive& In(const std::vector<int>& packages);  // without it, a folder is in the packages of its contents
   Archive& At(int location,
-              int volume_selector = 0);  // a `LocationKind`, or the number of an install location
+              int volumeSelector = 0);  // a `LocationKind`, or the number of an install location
   Archive& Replace(ReplaceRule rule, ReplaceBasis basis = ReplaceBasis::kModificationDate,
-                   uint8_t more_bits = 0);
+                   uint8_t moreBits = 0);
   Archive& Flag(ItemFlag flag);
   Archive& IfSucceeded(uint16_t id);
   Archive& IfFailed(uint16_t id);
@@ -112,7 +112,7 @@ class Archive {
 
   // Packages are numbered in the order of the calls; the unique ID is 100 plus the number.
   Archive& Package(std::string_view name, int level = 0);
-  Archive& Separator(bool begins_exclusive_group = false);
+  Archive& Separator(bool beginsExclusiveGroup = false);
   Archive& Description(std::string_view text);
   Archive& Checked();
   Archive& InPopup(bool on = true);
@@ -121,13 +121,13 @@ class Archive {
 
   // Code records are numbered from 0. A plug-in's name ends in ".bundle".
   Archive& Code(std::string_view name, OSType kind, ResID id = 0, uint32_t value = 0);
-  Archive& Billboards(BillboardMode mode, const std::vector<IBBRec>& records, bool wait_for_movie = false,
-                      bool use_cache = false);
+  Archive& Billboards(BillboardMode mode, const std::vector<IBBRec>& records, bool waitForMovie = false,
+                      bool useCache = false);
   Archive& DefaultLocation(const InstallLocHeader& location);  // the tag is filled in
   Archive& DefaultLocation(std::string_view name, TargetKind kind, SearchLocation where);
 
   // Segments. The disks of those that `Disk` does not name are "Disk 1", "Disk 2" and so on.
-  Archive& SegmentSize(size_t bytes_of_data);
+  Archive& SegmentSize(size_t bytesOfData);
   Archive& NextSegment();  // for the files that follow
   Archive& Disk(std::string_view name, uint32_t kind = 0);
 
@@ -170,7 +170,7 @@ class Archive {
   FileItemRec& Add(std::string_view name);
   void AddFolder(std::string_view name);
   void AddAction(ActionKind kind, std::string_view name);
-  Archive& To(MoveCode destination, std::string_view second_name);
+  Archive& To(MoveCode destination, std::string_view secondName);
 
   Contents contents_;
   std::vector<std::string> openFolders_;

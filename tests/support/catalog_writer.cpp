@@ -19,7 +19,7 @@ uint32_t Checksum(ByteSpan data, uint32_t before = 0) {
 // The file data of all segments.
 class DataWriter {
  public:
-  explicit DataWriter(size_t segment_size) : segmentSize_(segment_size) {}
+  explicit DataWriter(size_t segmentSize) : segmentSize_(segmentSize) {}
 
   std::vector<Bytes>& segments() { return segments_; }
   void BeginSegment() { segments_.emplace_back(); }

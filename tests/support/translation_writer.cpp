@@ -43,9 +43,9 @@ Translation& Translation::LongName(uint16_t id, std::string_view name) {
 }
 
 Translation& Translation::Package(uint16_t id, std::string_view name, std::string_view description,
-                                  std::string_view info_text) {
+                                  std::string_view infoText) {
   ByteWriter& record = NewRecord("tPak"_os).Write(Str63(name)).Write(Str255(description));
-  record.Append(Field(info_text, 10)).Zeros(6).U16(id).Zeros(522);
+  record.Append(Field(infoText, 10)).Zeros(6).U16(id).Zeros(522);
   return *this;
 }
 

@@ -20,7 +20,7 @@ class Translation {
   Translation& FileName(uint16_t id, std::string_view name);
   Translation& LongName(uint16_t id, std::string_view name);
   Translation& Package(uint16_t id, std::string_view name, std::string_view description = {},
-                       std::string_view info_text = {});
+                       std::string_view infoText = {});
   Translation& Disk(std::string_view name);  // the next one
   Translation& Action(ActionKind kind, uint16_t id, const ActionTranslation& texts);
 

@@ -7,8 +7,8 @@
 
 #include "platform/core/types.h"
 
-// Converts to and from `std::string_view`, which is how functions take their texts. A text that is too long is
-// cut to the field, and a length byte that came from outside is never believed beyond it.
+// Converts to and from `std::string_view`, which is how functions take their texts. A text that is too long
+// is cut to the field, and a length byte that came from outside is never believed beyond it.
 template <size_t kCapacity>
 class PascalString {
  public:

@@ -1,7 +1,7 @@
 // Alias records, which find an item again later or in another process, and the files that hold one.
 #pragma once
 
-#include "platform/files/file_spec.h"
+#include "platform/files/fsspec.h"
 
 constexpr OSType rAliasType = "alis"_os;
 

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "platform/core/property_list.h"
-#include "platform/files/file_spec.h"
+#include "platform/files/fsspec.h"
 
 struct BundlePackageInfo {
   OSType type = 0;

@@ -6,8 +6,8 @@
 
 #include <functional>
 
-#include "platform/files/file_spec.h"
 #include "platform/files/finder_info.h"
+#include "platform/files/fsspec.h"
 
 constexpr uint16_t kModePermissionBits = 07777;
 constexpr uint16_t kModeTypeBits = 0xF000;

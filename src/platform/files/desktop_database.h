@@ -1,7 +1,7 @@
 // Each volume's record of its applications and their icons, and the comments on items.
 #pragma once
 
-#include "platform/files/file_spec.h"
+#include "platform/files/fsspec.h"
 
 // Gives the reference number of the volume's database.
 Result<RefNum> PBDTGetPath(VRefNum volume);

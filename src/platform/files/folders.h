@@ -1,7 +1,7 @@
 // The folders that the host keeps for a purpose.
 #pragma once
 
-#include "platform/files/file_spec.h"
+#include "platform/files/fsspec.h"
 
 // These stand in place of a volume.
 constexpr VRefNum kOnSystemDisk = -32768;

@@ -3,7 +3,7 @@
 
 #include <utility>
 
-#include "platform/files/file_spec.h"
+#include "platform/files/fsspec.h"
 
 enum Permission { fsRdPerm = 1, fsWrPerm = 2, fsRdWrPerm = 3 };
 enum class Fork { kData, kResource };

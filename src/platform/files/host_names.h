@@ -1,7 +1,7 @@
 // Between the host's names, in UTF-8, and the short Mac Roman names of an `FSSpec`.
 #pragma once
 
-#include "platform/files/file_spec.h"
+#include "platform/files/fsspec.h"
 
 namespace host {
 

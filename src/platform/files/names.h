@@ -5,7 +5,7 @@
 // folder: an item that is created, renamed or moved under it gets the long name.
 #pragma once
 
-#include "platform/files/file_spec.h"
+#include "platform/files/fsspec.h"
 
 // The existing item at a path: empty for `folder` itself, which is then given by its name and parent; a name;
 // ":relative:path", in which "::" goes up; or "Volume:full:path".

@@ -1,7 +1,7 @@
 // The mounted volumes.
 #pragma once
 
-#include "platform/files/file_spec.h"
+#include "platform/files/fsspec.h"
 
 constexpr uint16_t kHFSPlusSigWord = 0x482B;
 

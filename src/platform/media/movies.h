@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "platform/files/file_spec.h"
+#include "platform/files/fsspec.h"
 #include "platform/ui/events.h"
 
 constexpr OSErr noMovieFound = -2048;

@@ -1,7 +1,7 @@
 // Still pictures: the formats that the host can read (PNG, JPEG, TIFF, GIF and more), and 'PICT'.
 #pragma once
 
-#include "platform/files/file_spec.h"
+#include "platform/files/fsspec.h"
 #include "platform/ui/image.h"
 
 constexpr OSErr cantFindHandler = -2003;  // not in a known format, or damaged

@@ -4,7 +4,7 @@
 #include <functional>
 #include <memory>
 
-#include "platform/files/file_spec.h"
+#include "platform/files/fsspec.h"
 #include "platform/ui/events.h"
 #include "platform/ui/image.h"
 

@@ -1,7 +1,7 @@
 // What the host's desktop does for a program: opening a URL, and taking note of new fonts and applications.
 #pragma once
 
-#include "platform/files/file_spec.h"
+#include "platform/files/fsspec.h"
 
 constexpr OSErr icNoURLErr = -673;
 

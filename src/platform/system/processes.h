@@ -2,7 +2,7 @@
 // and, on a desktop, the Finder. No other process of the host is listed or touched.
 #pragma once
 
-#include "platform/files/file_spec.h"
+#include "platform/files/fsspec.h"
 
 enum class ProcessSerialNumber : int32_t {};  // a host process has its process ID
 constexpr ProcessSerialNumber kNoProcess{};

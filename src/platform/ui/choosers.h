@@ -5,7 +5,7 @@
 #include <functional>
 #include <optional>
 
-#include "platform/files/file_spec.h"
+#include "platform/files/fsspec.h"
 #include "platform/ui/ui_types.h"
 
 struct NavOptions {

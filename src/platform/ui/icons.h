@@ -1,7 +1,7 @@
 // Icons. Each is an `Image`, and no picture when it cannot be had; draw it with `DrawImage` or `PlotIconRef`.
 #pragma once
 
-#include "platform/files/file_spec.h"
+#include "platform/files/fsspec.h"
 #include "platform/ui/image.h"
 
 using IconRef = Image;

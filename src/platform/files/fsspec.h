@@ -18,7 +18,8 @@ struct FolderID {
   bool operator==(const FolderID&) const = default;
 };
 
-// An item, which need not exist, by its folder and its name there. An empty name stands for the folder itself.
+// An item, which need not exist, by its folder and its name there. An empty name stands for the folder
+// itself.
 struct FSSpec {
   VRefNum vRefNum = 0;
   DirID parID = 0;
