@@ -15,9 +15,11 @@ bool CheckForProxyServer(const ProxySettings& proxy) { return proxy.enabled && !
 
 std::string RequestHead(const std::string& server, const std::string& path, size_t bodyLength,
                         const ProxySettings& proxy) {
+  // The referrer names the page as it was given; the request line needs a path from the root.
   const std::string url = "http://" + server + path;
+  const std::string rooted = path.starts_with('/') ? path : '/' + path;
   const bool proxied = CheckForProxyServer(proxy);
-  std::string head = "POST " + (proxied ? url : path) + " HTTP/1.0\r\n";
+  std::string head = "POST " + (proxied ? "http://" + server : "") + rooted + " HTTP/1.0\r\n";
   head += "Host: " + server + "\r\n";
   if (proxied && !proxy.userName.empty() && !proxy.password.empty()) {
     head += "Proxy-Authorization: Basic " + CStrToBase64(proxy.userName + ":" + proxy.password) + "\r\n";

@@ -28,6 +28,10 @@ TEST(HttpPost, SendsTheExactRequest) {
                           "Content-type: application/x-www-form-urlencoded\r\n"
                           "Referer: http://" +
                           server.address() + "/relay\r\nContent-Length: 10000\r\n\r\n" + body));
+
+  const WebServer another;
+  EXPECT_EQ(HTTPPostHandle(another.address(), "relay", "", {}, [] { return false; }), noErr);
+  EXPECT_THAT(another.requests(), ElementsAre(StartsWith("POST /relay HTTP/1.0\r\n")));
 }
 
 TEST(HttpPost, OnlyAGoodStatusCountsAsDelivered) {
@@ -79,6 +83,15 @@ TEST(HttpPost, GoesThroughARealProxyWithTheRightPasswordOnly) {
   const std::string request = server.requests().at(0);
   EXPECT_THAT(request, StartsWith("POST /relay HTTP/1."));
   EXPECT_THAT(request, HasSubstr("tinyproxy"));
+  // The proxy passes on every line of the head but its own credentials.
+  for (const std::string& line :
+       {"Host: " + server.address(), std::string("Cookie: ;"),
+        std::string("User-Agent: Mozilla/4.0 (compatible; Macintosh)"),
+        std::string("Content-type: application/x-www-form-urlencoded"),
+        "Referer: http://" + server.address() + "/relay", std::string("Content-Length: 7")}) {
+    EXPECT_THAT(request, HasSubstr("\r\n" + line + "\r\n"));
+  }
+  EXPECT_THAT(request, Not(HasSubstr("Proxy-Authorization")));
   EXPECT_EQ(BodyOf(request), "a=\xE9+%26");
 }
 
@@ -89,9 +102,12 @@ TEST(HttpPost, NoNameOrCredentialAddsALineToTheHead) {
   EXPECT_EQ(Post("", settings), kOTBadNameErr);
 
   ASSERT_EQ(Post("maker.example", settings), noErr);
-  EXPECT_THAT(proxy.requests().at(0), StartsWith("POST http://maker.example/relay HTTP/1.0\r\n"
-                                                 "Host: maker.example\r\n"
-                                                 "Proxy-Authorization: Basic YQ0KWDogMTpi\r\nCookie: ;\r\n"));
+  EXPECT_EQ(proxy.requests().at(0),
+            "POST http://maker.example/relay HTTP/1.0\r\nHost: maker.example\r\n"
+            "Proxy-Authorization: Basic YQ0KWDogMTpi\r\nCookie: ;\r\n"
+            "User-Agent: Mozilla/4.0 (compatible; Macintosh)\r\n"
+            "Content-type: application/x-www-form-urlencoded\r\n"
+            "Referer: http://maker.example/relay\r\nContent-Length: 3\r\n\r\na=1");
 
   settings.password = std::string(3000, '\n');
   ASSERT_EQ(Post("maker.example", settings), noErr);

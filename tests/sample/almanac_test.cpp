@@ -106,6 +106,7 @@ TEST(Sample, SpeaksFrenchWhenThingsGoWrong) {
   user.Click("OK");
   user.WaitFor("Courriel");
   user.Type("Zoé\tzoe@jardin.example");
+  see("zoe@jardin.example");
   user.Click("Enregistrer…");
   see("Comment voulez-vous");
   user.Click("Continuer");
