@@ -120,6 +120,38 @@ TEST_F(FormDialog, CancellingStoresNothing) {
   EXPECT_EQ(Value("NAME"), "old");
 }
 
+TEST_F(FormDialog, ReturnBelongsToItemOneAndCancelNeedsNoCancelButton) {
+  const auto withFirst = [](const std::function<void(Form&)>& addFirst) {
+    Form form(300, 80);
+    addFirst(form);
+    return form.Button({20, 40, 80, 26}, "Other", Behavior::kAccept).Default();
+  };
+  const Form aText = withFirst([](Form& form) { form.Text({20, 10, 200, 16}, "Hello"); });
+  const Form aPlainButton = withFirst([](Form& form) {
+    form.Button({200, 40, 80, 26}, "Go", Behavior::kAccept);
+  });
+  const Form theDefault = withFirst([](Form& form) {
+    form.Button({200, 40, 80, 26}, "Go", Behavior::kAccept).Default();
+  });
+  // Without a result the form stays up.
+  const std::tuple<const Form&, char, int, std::optional<OSErr>> cases[] = {
+      {aText, kReturnCharCode, 0, kUserStopped},
+      {aPlainButton, kReturnCharCode, 0, std::nullopt},
+      {theDefault, kEnterCharCode, 0, noErr},
+      {theDefault, 'w', cmdKey, kUserStopped},  // item 2 is no cancel button
+  };
+  for (const auto& [form, key, modifiers, expected] : cases) {
+    UserDriver& user = Show(form);
+    user.Press(key, modifiers);
+    user.Settle();
+    if (!expected) {
+      ASSERT_TRUE(user.Sees("Go"));
+      user.Click("Go");
+    }
+    EXPECT_EQ(Finish(), expected.value_or(noErr)) << int(key);
+  }
+}
+
 TEST_F(FormDialog, WithoutADestinationItCannotBeSentEvenByReturn) {
   UserDriver& user =
       Show(NameForm(Behavior::kSendByWeb).Button({20, 160, 90, 26}, "Print", Behavior::kPrintAsText));
