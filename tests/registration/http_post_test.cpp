@@ -95,6 +95,12 @@ TEST(HttpPost, GoesThroughARealProxyWithTheRightPasswordOnly) {
   EXPECT_EQ(BodyOf(request), "a=\xE9+%26");
 }
 
+TEST(HttpPost, CredentialsAreBase64WithPadding) {
+  const std::pair<std::string_view, std::string_view> cases[] = {
+      {"", ""}, {"a", "YQ=="}, {"ab", "YWI="}, {"abc", "YWJj"}, {"ada:s\xFF\xFE", "YWRhOnP//g=="}};
+  for (const auto& [text, encoded] : cases) EXPECT_EQ(CStrToBase64(text), encoded) << text;
+}
+
 TEST(HttpPost, NoNameOrCredentialAddsALineToTheHead) {
   const WebServer proxy({Reply{}, Reply{}});
   ProxySettings settings = {true, SplitHostAndPort(proxy.address()), "a\r\nX: 1", "b"};
