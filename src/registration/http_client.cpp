@@ -42,13 +42,24 @@ OSErr JudgeStatus(std::string_view answer) {
   return status >= kFirstGoodStatus && status <= kLastGoodStatus ? noErr : OSErr(status);
 }
 
-// The length of the whole answer, once its header is there and gives one.
-std::optional<uint64_t> GetFileSizeFromBuffer(std::string_view answer) {
+struct AnswerSize {
+  size_t headerLength = 0;  // 0 until the header's end has arrived
+  std::optional<uint64_t> contentLength;
+};
+
+AnswerSize GetFileSizeFromBuffer(std::string_view answer) {
   const size_t headerEnd = answer.find(kHeaderEnd);
-  if (headerEnd == kNotFound) return std::nullopt;
-  const auto contentLength = LeadingNumber(After(answer.substr(0, headerEnd), kContentLengthMarker));
-  if (!contentLength) return std::nullopt;
-  return headerEnd + kHeaderEnd.size() + *contentLength;
+  if (headerEnd == kNotFound) return {};
+  return {headerEnd + kHeaderEnd.size(),
+          LeadingNumber(After(answer.substr(0, headerEnd), kContentLengthMarker))};
+}
+
+int32_t Clamped(uint64_t size) { return int32_t(std::min<uint64_t>(size, INT32_MAX)); }
+
+void ReportProgress(const InternetSessionRec& session, size_t block, uint64_t received) {
+  const auto [headerLength, contentLength] = GetFileSizeFromBuffer(session.answer);
+  session.progress(Clamped(block), Clamped(received - std::min<uint64_t>(headerLength, received)),
+                   contentLength ? Clamped(*contentLength) : -1);
 }
 
 size_t EndOfHeader(std::string_view answer) {
@@ -68,7 +79,10 @@ OSErr GetNewServerName(InternetSessionRec& session) {
 bool IsComplete(std::string_view answer, uint64_t received) {
   if (answer.size() < kStatusLength) return false;
   switch (JudgeStatus(answer)) {
-    case noErr: return received >= GetFileSizeFromBuffer(answer).value_or(UINT64_MAX);
+    case noErr: {
+      const auto [headerLength, contentLength] = GetFileSizeFromBuffer(answer);
+      return contentLength && received >= headerLength + *contentLength;
+    }
     case kRedirected: return EndOfHeader(answer) != kNotFound || answer.size() >= kLongestKeptAnswer;
     default: return true;
   }
@@ -104,6 +118,7 @@ OSErr InternetRecvData(InternetSessionRec& session) {
     if (!count) continue;
     received += *count;
     if (session.answer.size() < kLongestKeptAnswer) session.answer += AsText(buffer).substr(0, *count);
+    if (session.progress) ReportProgress(session, *count, received);
   }
   if (session.answer.size() < kStatusLength) return kClosedWithoutAnswer;
   const OSErr status = JudgeStatus(session.answer);

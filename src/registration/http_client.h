@@ -18,12 +18,17 @@ struct HostAndPort {
 // Splits "host" or "host:port".
 HostAndPort SplitHostAndPort(std::string_view address);
 
+// Told after each block of the answer: its size, the bytes of the body so far, and the body's length, -1
+// while the header has not given one.
+using ProgressCallback = std::function<void(int32_t block, int32_t body, int32_t contentLength)>;
+
 struct InternetSessionRec {
   // `cancelRequested` is asked whenever the session waits.
   InternetSessionRec(HostAndPort address, std::function<bool()> cancelRequested);
 
   HostAndPort server;  // a redirection replaces its host
   std::function<bool()> cancelled;
+  ProgressCallback progress;  // may be empty
   Endpoint endpoint;
   std::string answer;  // header and body; of a long answer only the beginning
 };

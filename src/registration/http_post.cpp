@@ -47,8 +47,10 @@ OSErr SendBody(InternetSessionRec& session, std::string_view body) {
 }  // namespace
 
 OSErr HTTPPostHandle(std::string_view server, std::string_view path, std::string_view body,
-                     const ProxySettings& proxy, std::function<bool()> cancelRequested) {
+                     const ProxySettings& proxy, std::function<bool()> cancelRequested,
+                     ProgressCallback progress) {
   InternetSessionRec session(FirstHop(server, proxy), std::move(cancelRequested));
+  session.progress = std::move(progress);
   if (!IsValidHost(server) || !IsValidHost(session.server.host)) return kOTBadNameErr;
 
   if (OSErr err = InternetOpenConnection(session)) return err;

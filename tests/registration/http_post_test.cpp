@@ -56,6 +56,28 @@ TEST(HttpPost, OnlyAGoodStatusCountsAsDelivered) {
   EXPECT_NE(Post(WebServer({{.bytes = "", .reads = false}}).address(), {}, std::string(1 << 20, 'x')), noErr);
 }
 
+TEST(HttpPost, TellsHowMuchOfTheBodyHasArrived) {
+  // The reply, and what the last report says of the body: its bytes and its length.
+  const std::tuple<Reply, int32_t, int32_t> cases[] = {
+      {{.bytes = "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhello", .staysOpen = true}, 5, 5},
+      {{.bytes = "HTTP/1.0 200 OK\r\n\r\nabc", .trickles = true}, 3, -1},
+  };
+  for (const auto& [reply, body, length] : cases) {
+    const WebServer server({reply});
+    int32_t blocks = 0;
+    std::pair<int32_t, int32_t> last;
+    const auto progress = [&](int32_t block, int32_t bodySoFar, int32_t contentLength) {
+      blocks += block;
+      last = {bodySoFar, contentLength};
+    };
+    ASSERT_EQ(HTTPPostHandle(
+                  server.address(), "/", "", {}, [] { return false; }, progress),
+              noErr);
+    EXPECT_EQ(blocks, int32_t(reply.bytes.size()));
+    EXPECT_EQ(last, std::pair(body, length)) << reply.bytes;
+  }
+}
+
 TEST(HttpPost, AStalledExchangeCanBeCancelled) {
   // The second server never reads, so the wait is for room to send.
   for (const bool reads : {true, false}) {
