@@ -1,7 +1,11 @@
 #include "actions/dock_items.h"
 
+#include <unistd.h>
+
 #include "action_test.h"
+#include "platform/core/scope_exit.h"
 #include "platform/files/aliases.h"
+#include "platform/system/host_users.h"
 #include "platform/system/preferences.h"
 
 namespace {
@@ -66,6 +70,31 @@ TEST_F(DockItems, ARemovalThatCouldNotBeWrittenFails) {
   SetLoginItem(machine.Path("work/Tool"));
   HSetFLock(machine.Spec("home/user/.config/loginwindow.plist"));
   EXPECT_EQ(Run(Archive().LoginItem("Tool", false)), -3);
+  EXPECT_EQ(LoginItems().size(), 1);
+}
+
+TEST_F(DockItems, APrivilegedInstallerChangesThemAsTheConsoleUserAndStaysRoot) {
+  if (geteuid() != 0) GTEST_SKIP() << "Only root can act as other users.";
+  constexpr uid_t kNobody = 65534;
+  machine.Put("work/Tool", "");
+  const std::string home = machine.Path(TestMachine::kHome);
+  setenv("PKEXEC_UID", std::to_string(kNobody).c_str(), 1);
+  const ScopeExit forgetUser([] { unsetenv("PKEXEC_UID"); });
+  host::AdoptSessionVariables(std::string("HOME=/") + std::string(TestMachine::kHome) + '\0');
+  gInstallType.privilegeFlags.Set(PrivilegeFlag::kRunPrivileged);
+
+  // In a home folder that is not the user's, root could write, but the user cannot.
+  EXPECT_EQ(Run(Archive().LoginItem("Tool", true)), -3);
+  EXPECT_EQ(Run(Archive().DockItem("Tool", true)), -2);
+  EXPECT_THAT(machine.List(TestMachine::kHome), testing::IsEmpty());
+
+  ASSERT_EQ(chown(home.c_str(), kNobody, kNobody), 0);
+  EXPECT_EQ(Run(Archive().LoginItem("Tool", true)), noErr);
+  EXPECT_EQ(Run(Archive().DockItem("Tool", true)), noErr);
+  EXPECT_EQ(geteuid(), 0);
+  for (const char* file : {".config", ".config/loginwindow.plist", ".config/com.apple.dock.plist"}) {
+    EXPECT_EQ(machine.Info(std::string(TestMachine::kHome) + "/" + file).permissions.userID, kNobody) << file;
+  }
   EXPECT_EQ(LoginItems().size(), 1);
 }
 
