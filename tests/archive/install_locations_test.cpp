@@ -1,8 +1,13 @@
 #include "archive/install_locations.h"
 
+#include <unistd.h>
+
 #include "archive/variables.h"
+#include "platform/core/scope_exit.h"
 #include "platform/files/folders.h"
+#include "platform/system/host_users.h"
 #include "screens/destination.h"
+#include "shell/settings.h"
 #include "shell/startup_checks.h"
 #include "support/loaded_catalog.h"
 #include "support/opened_installer.h"
@@ -72,6 +77,22 @@ TEST(InstallLocations, ResolveTheSpecialCodes) {
     EXPECT_FALSE(place.folder);
     EXPECT_EQ(place.error, noErr);
   }
+}
+
+TEST(InstallLocations, AUserFolderIsMadeByTheConsoleUserWhenTheInstallerIsPrivileged) {
+  if (geteuid() != 0) GTEST_SKIP() << "Only root can act as other users.";
+  constexpr uid_t kNobody = 65534;
+  const OpenedInstaller installer(Bundle().Location(1, kApplicationsFolderType));
+  ASSERT_EQ(chown(installer.Path(TestMachine::kHome).c_str(), kNobody, kNobody), 0);
+  setenv("PKEXEC_UID", std::to_string(kNobody).c_str(), 1);
+  const ScopeExit forgetUser([] { unsetenv("PKEXEC_UID"); });
+  host::AdoptSessionVariables(std::string("HOME=/") + std::string(TestMachine::kHome) + '\0');
+  gInstallType.privilegeFlags.Set(PrivilegeFlag::kRunPrivileged);
+
+  const ResolvedLocation place = ProcessInstLocByItem(ProcessInstallLocations(), 1, kUserDomain);
+  EXPECT_EQ(place.folder, installer.Folder("home/user/Applications"));
+  EXPECT_EQ(installer.Info("home/user/Applications").permissions.userID, kNobody);
+  EXPECT_EQ(geteuid(), 0);
 }
 
 }  // namespace
