@@ -152,6 +152,14 @@ TEST_F(Segments, InstallerOnLockedDisksRunsFromItsCopyAndAsksForEachDisk) {
   EXPECT_FALSE(machine.Exists(*copy + "/Setup.app"));
 }
 
+TEST_F(Segments, CopyThatCouldNotBeMadeIsNotLaunched) {
+  machine.Put(std::string(TestMachine::kHome) + "/.cache/quennelbry", "a file where the folder would be");
+  machine.Write(ThreeSegments());
+  EXPECT_THAT(machine.Run(TestMachine::kBundle), FailedWith("could not copy itself"));
+  EXPECT_EQ(StatusOfCopy(), -1);
+  EXPECT_FALSE(machine.Exists("App"));
+}
+
 // The bundle poses as the copy of itself, so that it runs in this process.
 void PoseAsCopy(TestMachine& machine) {
   const FSSpec bundle = machine.Spec(TestMachine::kBundle);
