@@ -3,6 +3,7 @@
 
 #include "install/support.h"
 #include "platform/core/byte_stream.h"
+#include "shell/multi_cd.h"
 #include "support/real_display.h"
 #include "support/user_driver.h"
 
@@ -158,6 +159,39 @@ TEST_F(Segments, CopyThatCouldNotBeMadeIsNotLaunched) {
   EXPECT_THAT(machine.Run(TestMachine::kBundle), FailedWith("could not copy itself"));
   EXPECT_EQ(StatusOfCopy(), -1);
   EXPECT_FALSE(machine.Exists("App"));
+}
+
+TEST(CopyToHardDisk, LeavesOutEveryArchiveFolderAndPointsBackAtTheDisk) {
+  TestMachine machine;
+  machine.Write(ThreeSegments());
+  const std::string resources = std::string(TestMachine::kBundle) + "/Contents/Resources/";
+  machine.Put(resources + "Deep/InstallerData/file", "left out");
+  machine.Put(resources + "installerdata/file", "kept");
+  machine.Enter(TestMachine::kBundle);
+  const std::string copy = std::string(TestMachine::kHome) + "/.cache/quennelbry/Setup.app ƒ/Setup.app";
+  machine.Put(copy + "/from an earlier run", "");
+
+  const Result<FSSpec> made = CopyCDInstallerToHD();
+  ASSERT_TRUE(made) << made.error();
+  EXPECT_EQ(*made, machine.Spec(copy));
+  const std::vector<std::string> copied = machine.List(copy);
+  EXPECT_THAT(copied, testing::Contains("Contents/Resources/installerdata/file"));
+  EXPECT_THAT(copied, testing::Not(testing::Contains(testing::HasSubstr("InstallerData"))));
+  EXPECT_THAT(copied, testing::Not(testing::Contains("from an earlier run")));
+
+  // The copy finds the disk's bundle; a launch file that is damaged makes an ordinary installer.
+  const std::string launchFile = copy + "/Contents/CDlaunchSpec.txt";
+  const std::string record = machine.Read(launchFile);
+  EXPECT_EQ(record.size(), 82);
+  machine.Enter(copy);
+  EXPECT_EQ(Check4MultiCDInstall(), machine.Spec(TestMachine::kBundle));
+  EXPECT_TRUE(gInstallerWasOnCD);
+  gInstallerWasOnCD = false;
+  for (const std::string& damaged : {"SUBLAUNCHSPF" + record.substr(12), record.substr(0, 81)}) {
+    machine.Put(launchFile, damaged);
+    EXPECT_EQ(Check4MultiCDInstall(), std::nullopt);
+    EXPECT_FALSE(gInstallerWasOnCD);
+  }
 }
 
 // The bundle poses as the copy of itself, so that it runs in this process.
