@@ -135,6 +135,7 @@ TEST_F(Segments, InstallerOnLockedDisksRunsFromItsCopyAndAsksForEachDisk) {
   const std::vector<std::string> all = machine.List();
   const auto copy = std::ranges::find_if(all, [](const std::string& path) { return path.ends_with("ƒ"); });
   ASSERT_NE(copy, all.end());
+  EXPECT_EQ(ModeOf(machine, *copy) & 0022, 0);
   for (const std::string& path : machine.List(*copy)) {
     EXPECT_EQ(ModeOf(machine, *copy + "/" + path) & 0022, 0) << path;
   }
