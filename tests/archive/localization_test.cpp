@@ -5,11 +5,13 @@
 #include "screens/install_folder.h"
 #include "shell/parameter_block.h"
 #include "support/opened_installer.h"
+#include "support/real_display.h"
 
 namespace {
 
 constexpr int kFrench = 1;
 constexpr ResID kFrenchID = 1002;
+constexpr int kLanguageDialogHeight = 104;
 
 void Localize(const OpenedInstaller& installer, const char* languages = "fr") {
   setenv("LANGUAGE", languages, 1);
@@ -40,6 +42,20 @@ TEST(Language, ThatExternalCodeChoseLeavesOnlyTheRegionToTheUser) {
   ChooseLanguageAndRegion();
   EXPECT_EQ(gLanguageCode, kFrenchID);
   EXPECT_EQ(gRegionCode, 92);
+}
+
+TEST(Language, IsTypedWhenControlAndAltAreHeldAtTheStart) {
+  TestMachine machine;
+  const Archive archive = Archive().File("App/Read Me", "text").ID(1).File("App/German").Languages({2});
+  machine.Write(Bundle(archive).Translate(Translation(kFrench).FileName(1, "\xCB lire")));
+  RealDisplay display;
+  display.Hold("ctrl+alt");
+  RunningInstaller installer = machine.Start(TestMachine::kBundle, {.display = display.name()});
+  display.AwaitWindow(kLanguageDialogHeight);
+  display.LetGo("ctrl+alt");
+  for (const char* key : {"0", "a", "1", "0", "3"}) display.Press(key);  // a letter is passed over
+  EXPECT_EQ(installer.Wait().status, 0);
+  EXPECT_THAT(machine.List("App"), testing::ElementsAre("À lire"));
 }
 
 TEST(Localization, TranslatesNamesPackagesDisksAndSettings) {

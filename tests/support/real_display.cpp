@@ -95,6 +95,10 @@ void RealDisplay::Click(Point place) {
 
 void RealDisplay::Press(const std::string& key) { Xdotool("key " + key); }
 
+void RealDisplay::Hold(const std::string& keys) { Xdotool("keydown " + keys); }
+
+void RealDisplay::LetGo(const std::string& keys) { Xdotool("keyup " + keys); }
+
 std::vector<uint32_t> RealDisplay::PixelsIn(const Rect& area) const {
   std::ifstream screen(folder_ / "Xvfb_screen0", std::ios::binary);
   ScreenDumpHeader header;

@@ -24,6 +24,8 @@ class RealDisplay {
 
   void Click(Point place);
   void Press(const std::string& key);  // "Return", "End", "ctrl+q"
+  void Hold(const std::string& keys);  // until they are let go of
+  void LetGo(const std::string& keys);
 
   // Row after row of 0xRRGGBB.
   std::vector<uint32_t> PixelsIn(const Rect& area) const;
