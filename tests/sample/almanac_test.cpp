@@ -11,6 +11,9 @@ using testing::HasSubstr;
 using testing::IsSupersetOf;
 
 constexpr std::string_view kFolder = "opt/Marrowfen Almanac";
+// Inside the first label that the help of the pick list draws.
+constexpr Point kInHelpLabel = {154, 130};
+constexpr uint32_t kLabelColor = 0xFFFBF3DE;
 
 // Waits for a text, and takes the next of a series of screenshots.
 class Camera {
@@ -68,6 +71,10 @@ TEST(Sample, InstallsACustomChoiceAndUninstallsItInFrench) {
   see("Espace requis");
   user.Click("Installer");
   see("Repère de rang.txt");
+  user.Click("Aide");
+  see("Suivant");
+  EXPECT_EQ(user.Capture().PixelAt(kInHelpLabel), kLabelColor);
+  user.Click("OK");
   user.Click("Repère de rang.txt");
   user.Click("OK");
   see("un raccourci");
