@@ -117,6 +117,16 @@ TEST(PlugIns, CanEndAWizardThatOnlyWaits) {
   EXPECT_FALSE(machine.Exists("Tool"));
 }
 
+TEST(PlugIns, EndAWizardThroughItsSettingsButOnlyThoseThatTheyName) {
+  TestMachine machine;
+  Bundle bundle = WithProbe(Archive().Code("Probe.bundle", 0, 0, kProbeInternals).File("Tool")).Wizard();
+  const RunResult run =
+      machine.Install(bundle.With([](InstallType& settings) { settings.installButtonCodeMask.Set(0); }));
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.errors, "pass 0, reserved null\npass 1, reserved null\n");
+  EXPECT_FALSE(machine.Exists("Tool"));
+}
+
 TEST(PlugIns, ChooseTheLanguageAndTheInstallAndStartIt) {
   TestMachine machine;
   Archive archive;

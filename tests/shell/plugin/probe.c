@@ -101,6 +101,20 @@ static void GoBackInsteadOfInstalling(QnParameters* parameters) {
   if (QnGet16(parameters->itemHit) == kInstallButton) QnSet16(parameters->itemHit, kBackButton);
 }
 
+// While the Easy/Custom screen waits: a change of no setting on the first pass, the end of the wizard on the
+// second.
+static void ChangeInternals(const QnParameters* parameters) {
+  static int passes = 0;
+  if (QnGet16(parameters->message) != kQnInstallButton) return;
+  const QnCallBacks* calls = QnGetCallBacks(parameters);
+  fprintf(stderr, "pass %d, reserved %s\n", passes, calls->reserved ? "set" : "null");
+  if (passes++ == 0) {
+    calls->SetInternals(0, ~0U);
+  } else {
+    calls->SetInternals(QN_DONE | QN_AUTO_START, QN_DONE);
+  }
+}
+
 static void Run(QnParameters* parameters) {
   switch (QnGet32(parameters->codeValue)) {
     case kProbeTrace: fprintf(stderr, "message %d\n", QnGet16(parameters->message)); break;
@@ -113,6 +127,7 @@ static void Run(QnParameters* parameters) {
     case kProbeLog: WriteLog(QnGetCallBacks(parameters)); break;
     case kProbeParentText: PrintReference("parent says", QnGet32(parameters->sublaunchText)); break;
     case kProbeGoBack: GoBackInsteadOfInstalling(parameters); break;
+    case kProbeInternals: ChangeInternals(parameters); break;
     default: break;
   }
   Steer(parameters);

@@ -11,5 +11,6 @@ enum {
   kProbeParentText,
   kProbeGoBack,
   kProbeDataOnly,
-  kProbeResourcesOnly
+  kProbeResourcesOnly,
+  kProbeInternals
 };
