@@ -63,13 +63,17 @@ class Privileges : public testing::Test {
 
 TEST_F(Privileges, AreGrantedToACopyThatLeavesTheUsersFoldersToTheUser) {
   machine_.AddCommand("pkexec", kGrant);
-  const RunResult run = StartAsNobody(Privileged(Archive().File("System/Tool"))).Wait();
+  const RunResult run =
+      StartAsNobody(Privileged(Archive().File("System/Tool")).Log(LogLocation::kUserLogs)).Wait();
   ASSERT_EQ(run.status, 0) << run.errors;
   EXPECT_THAT(machine_.CommandCalls("pkexec"),
               ElementsAre(ElementsAre(machine_.Path(TestMachine::kBundle) / "Contents/MacOS/Installer")));
   EXPECT_EQ(OwnerOf("System/Tool"), 0);
   EXPECT_TRUE(machine_.Exists("home/user/.config/Preferences"));
   EXPECT_EQ(OwnerOf("home/user/.config"), kNobody);
+  for (const char* made : {"home/user/.local/share/Logs", "home/user/.local/share/Logs/Install Log"}) {
+    EXPECT_EQ(OwnerOf(made), kNobody) << made;
+  }
   EXPECT_THAT(machine_.List(kMakerFolder), ElementsAre());
   EXPECT_EQ(machine_.Info(kMakerFolder).permissions.mode & (S_IWGRP | S_IWOTH), 0);
 }
