@@ -188,6 +188,26 @@ TEST(Scripts, GetLiteralUncutArgumentsFromAPrivateFile) {
   EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(path).parent_path())) << path;
 }
 
+TEST(Scripts, RunAtEveryMessageThatSelectsThemButTheSizeOfASelection) {
+  constexpr ResID kScript = 128;
+  constexpr int kMessages[] = {0, 1, 2, 3, 4, 5, 9, 10};
+  TestMachine machine;
+  Archive archive;
+  for (const int message : kMessages) archive.Code("Script", kShellScriptCode, kScript, message);
+  archive.File("Tool").CodeBefore({4}).CodeAfter({5}).Find("Tool").CodeDuring({6});
+  Bundle bundle(archive);
+  bundle.Resource(kShellScriptCode, kScript, "echo \"$4\" >&2").With([](InstallType& settings) {
+    settings.startupCodeMask = MaskOf<4>({0});
+    settings.installButtonCodeMask = MaskOf<4>({1});
+    settings.installStartCodeMask = MaskOf<4>({2});
+    settings.installEndCodeMask = MaskOf<4>({3});
+    settings.quitCodeMask = MaskOf<4>({7});
+  });
+  const RunResult run = machine.Install(bundle);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.errors, "0\n1\n2\n4\n5\n9\n3\n10\n");
+}
+
 TEST(Scripts, ThatFailStopTheRun) {
   TestMachine machine;
   Bundle bundle(Archive().Code("Script", kShellScriptCode, 128).File("First").File("Second").CodeAfter({0}));
