@@ -1,3 +1,4 @@
+#include <fstream>
 #include <sstream>
 
 #include "actions/edit_text.h"
@@ -146,7 +147,8 @@ TEST(ExternalCode, ThatIsMissingOrBrokenStopsTheRunUnlessItMayBeSkipped) {
     OSType kind;
     bool isMissing;
   } kCodes[] = {{"Absent.bundle", 0, true},    {"Broken.bundle", 0, true},
-                {"NoFactory.bundle", 0, true}, {"Absent script", kShellScriptCode, true},
+                {"NoFactory.bundle", 0, true}, {"Hollow.bundle", 0, true},
+                {"Idle.bundle", 0, true},      {"Absent script", kShellScriptCode, true},
                 {"Without a kind", 0, false},  {"Compiled script", kAppleScriptCode, false}};
   for (const auto& code : kCodes) {
     for (const bool maySkip : {false, true}) {
@@ -157,6 +159,14 @@ TEST(ExternalCode, ThatIsMissingOrBrokenStopsTheRunUnlessItMayBeSkipped) {
       bundle.Copy("PlugIns/Broken.bundle/Contents/Info.plist", probe / "Info.plist");
       bundle.File("PlugIns/Broken.bundle/Contents/MacOS/PlugIn.so", "not a shared object");
       bundle.Copy("PlugIns/NoFactory.bundle/Contents/MacOS/NoFactory", probe / "MacOS/PlugIn.so");
+      for (const std::string broken : {"Hollow", "Idle"}) {
+        const std::string folder = "PlugIns/" + broken + ".bundle/Contents/";
+        std::ifstream plist(probe / "Info.plist");
+        std::string info{std::istreambuf_iterator<char>(plist), {}};
+        info.replace(info.find("QnPlugInFactory"), std::string_view("QnPlugInFactory").size(),
+                     "Qn" + broken + "Factory");
+        bundle.File(folder + "Info.plist", info).Copy(folder + "MacOS/PlugIn.so", probe / "MacOS/PlugIn.so");
+      }
       bundle.Resource(kAppleScriptCode, 128, "compiled");
       if (maySkip) bundle.Set(PrefBit::kSkipMissingCode);
 

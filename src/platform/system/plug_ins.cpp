@@ -59,6 +59,13 @@ const T* LookUp(const CFBundle& bundle, std::string_view table, std::string_view
   return nullptr;
 }
 
+// A plug-in whose objects lack the functions that are called has no interface: calling them would end this
+// process.
+bool CanBeAsked(const QnPlugIn* object) {
+  return object && object->functions && object->functions->queryInterface;
+}
+bool CanRun(const QnPlugIn* object) { return object && object->functions && object->functions->run; }
+
 QnFactory FindFactory(const CFBundle& bundle, const PropertyList& factoryID) {
   const auto* uuid = factoryID.As<std::string>();
   const auto* name = uuid ? LookUp<std::string>(bundle, "CFPlugInFactories", *uuid) : nullptr;
@@ -79,11 +86,11 @@ void* CFPlugInCreateInterface(const CFBundle& bundle, std::string_view typeID, s
   for (const PropertyList& factoryID : *factories) {
     const QnFactory factory = FindFactory(bundle, factoryID);
     auto* instance = factory ? static_cast<QnPlugIn*>(factory(nullptr, &type)) : nullptr;
-    if (!instance) continue;
+    if (!CanBeAsked(instance)) continue;
     void* found = nullptr;
     instance->functions->queryInterface(instance, ParseUUID(interfaceID), &found);
-    instance->functions->release(instance);
-    if (found) return found;
+    if (instance->functions->release) instance->functions->release(instance);
+    if (CanRun(static_cast<QnPlugIn*>(found))) return found;
   }
   return nullptr;
 }

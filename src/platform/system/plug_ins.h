@@ -9,6 +9,6 @@
 void* CFBundleGetFunctionPointerForName(const CFBundle& bundle, const std::string& name);
 
 // An object of that type from one of the factories that the bundle's Info.plist names, as the interface asked
-// for: the address of a pointer to its functions. Null when there is none. Both IDs are UUIDs in their usual
-// text.
+// for: the address of a pointer to its functions. Null when there is none, or when the objects lack the
+// functions that are called. Both IDs are UUIDs in their usual text.
 void* CFPlugInCreateInterface(const CFBundle& bundle, std::string_view typeID, std::string_view interfaceID);

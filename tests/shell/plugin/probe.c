@@ -135,3 +135,21 @@ static void Run(QnParameters* parameters) {
 }
 
 QN_PLUGIN(Run)
+
+// Factories of broken plug-ins, named by Info.plist files that the tests write: an object without functions,
+// and one whose functions lack the entry point.
+QN_EXPORT void* QnHollowFactory(void* reserved, const QnUUID* typeID) {
+  static QnPlugIn hollow = {NULL};
+  (void)reserved;
+  (void)typeID;
+  return &hollow;
+}
+
+QN_EXPORT void* QnIdleFactory(void* reserved, const QnUUID* typeID) {
+  static const QnPlugInFunctions functions = {NULL, QnQueryInterface, QnCountReferences, QnCountReferences,
+                                              NULL};
+  static QnPlugIn idle = {&functions};
+  (void)reserved;
+  (void)typeID;
+  return &idle;
+}
