@@ -30,14 +30,36 @@ TEST_F(Quitting, RestartOnTheFinishedScreenReachesTheLoginWindow) {
   EXPECT_THAT(machine_.CommandCalls("systemctl"), ElementsAre(ElementsAre("reboot")));
 }
 
-TEST_F(Quitting, WithoutAFinishedScreenTheRestartIsAskedAbout) {
-  machine_.Write(NeedsRestart().Set(ScreenFlag::kNoFinished));
+struct RestartQuestion {
+  const char* name;
+  bool easyScreen;
+  const char* answer;
+  size_t restarts;
+};
+
+class QuittingWithoutAFinishedScreen : public Quitting,
+                                       public testing::WithParamInterface<RestartQuestion> {};
+
+// Without the Easy/Custom screen the install starts by itself, and the question must still speak of a
+// restart, since its first button restarts.
+TEST_P(QuittingWithoutAFinishedScreen, AsksAboutTheRestart) {
+  const RestartQuestion& test = GetParam();
+  Bundle bundle = NeedsRestart().Set(ScreenFlag::kNoFinished);
+  machine_.Write(test.easyScreen ? bundle : bundle.Set(ScreenFlag::kNoEasyCustom));
   UserDriver user(machine_);
-  user.Click("Install");
-  user.Click("Restart");
+  if (test.easyScreen) user.Click("Install");
+  user.WaitFor("must be restarted");
+  user.Click(test.answer);
   user.Finish();
-  EXPECT_EQ(machine_.CommandCalls("systemctl").size(), 1);
+  EXPECT_EQ(machine_.CommandCalls("systemctl").size(), test.restarts);
 }
+
+INSTANTIATE_TEST_SUITE_P(, QuittingWithoutAFinishedScreen,
+                         testing::Values(RestartQuestion{"Restart", true, "Restart", 1},
+                                         RestartQuestion{"Quit", true, "Quit", 0},
+                                         RestartQuestion{"RestartWithoutTheEasyScreen", false, "Restart", 1},
+                                         RestartQuestion{"QuitWithoutTheEasyScreen", false, "Quit", 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Quitting, NobodyIsThereToWantARestart) {
   for (const bool mustRestart : {false, true}) {
