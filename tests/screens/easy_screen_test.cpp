@@ -163,6 +163,24 @@ TEST(EasyScreen, AFullDiskStopsEasyAtOnceAndCustomAtInstall) {
   EXPECT_FALSE(machine.Exists("App"));
 }
 
+TEST(EasyScreen, ASelectionOfFourGigabytesDoesNotFitOnOne) {
+  // Exactly 4 GB, which would count as nothing in 32 bits.
+  const auto huge = [](FileItemRec& file) { file.dataLength = file.rsrcLength = uint32_t{1} << 31; };
+  Archive archive;
+  archive.Package("Program").Checked().File("App/huge").In({0}).With(huge);
+  TestMachine machine;
+  machine.Write(Bundle(archive).Wizard());
+  UserDriver user(machine);
+  user.Settle();
+  user.Do([] {
+    gCandidateHdl.front().freeBytes = uint64_t{1} << 30;
+    gCandidateHdl.front().over4GB = false;
+    EDInstallButton();
+  });
+  EXPECT_THAT(user.Text(), HasSubstr("not enough free space"));
+  EXPECT_FALSE(user.IsEnabled("Install"));
+}
+
 TEST(EasyScreen, ExternalCodeCanPutAnotherButtonInThePlaceOfInstall) {
   Bundle bundle = WithProbe(Product().Code("Probe.bundle", 0, 0, kProbeGoBack));
   bundle.With([](InstallType& type) { type.installButtonCodeMask.Set(0); });
