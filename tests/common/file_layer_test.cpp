@@ -6,6 +6,7 @@
 #include "common/resource_files.h"
 #include "install/stop_polling.h"
 #include "platform/files/host_faults.h"
+#include "platform/files/host_volumes.h"
 #include "support/test_machine.h"
 
 namespace {
@@ -139,6 +140,25 @@ TEST(Paths, TheTemporaryFolderIsPrivateAndOnItsVolumeWhateverFails) {
     EXPECT_EQ(PBGetCatInfoSync(*folder)->permissions.mode & kModePermissionBits, 0700);
     EXPECT_TRUE(IsEmptyDir(*folder)) << call;
   }
+}
+
+TEST(Paths, WhereItMayWriteOnlyItsDesktopItMakesAFolderThatOnlyItCanWrite) {
+  constexpr uid_t kNobody = 65534;
+  TestMachine machine;
+  machine.PutFolder(std::string(TestMachine::kHome) + "/Desktop");
+  const std::filesystem::path desktop = machine.Path(std::string(TestMachine::kHome) + "/Desktop");
+  ASSERT_EQ(chown(desktop.c_str(), kNobody, kNobody), 0);
+  ASSERT_EQ(seteuid(kNobody), 0);
+  const Result<FolderID> folder = GetTemporaryFolder(host::kStartupVolume, TempFolderCache::kIgnore);
+  ASSERT_EQ(seteuid(0), 0);
+
+  ASSERT_TRUE(folder);
+  ASSERT_TRUE(gTemporaryFolderSpec);
+  EXPECT_EQ(gTemporaryFolderSpec->name, ".QARN Temp Items");
+  EXPECT_EQ(gTemporaryFolderSpec->parID, machine.Folder(std::string(TestMachine::kHome) + "/Desktop").dirID);
+  const CatInfo info = *PBGetCatInfoSync(*gTemporaryFolderSpec);
+  EXPECT_EQ(info.permissions.mode & kModePermissionBits, 0700);
+  EXPECT_TRUE(info.HasFinderFlag(kIsInvisible));
 }
 
 TEST(ResourceFiles, ALookupFallsBackOnThePartnerAndNoFurther) {
