@@ -49,6 +49,7 @@ TEST_P(QuittingWithoutAFinishedScreen, AsksAboutTheRestart) {
   UserDriver user(machine_);
   if (test.easyScreen) user.Click("Install");
   user.WaitFor("must be restarted");
+  user.Screenshot(std::string("restart-question-") + test.name);
   user.Click(test.answer);
   user.Finish();
   EXPECT_EQ(machine_.CommandCalls("systemctl").size(), test.restarts);
