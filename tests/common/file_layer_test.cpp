@@ -1,6 +1,7 @@
 #include "common/file_layer.h"
 
 #include <gmock/gmock.h>
+#include <unistd.h>
 
 #include "common/paths.h"
 #include "common/resource_files.h"
@@ -144,6 +145,7 @@ TEST(Paths, TheTemporaryFolderIsPrivateAndOnItsVolumeWhateverFails) {
 
 TEST(Paths, WhereItMayWriteOnlyItsDesktopItMakesAFolderThatOnlyItCanWrite) {
   constexpr uid_t kNobody = 65534;
+  if (geteuid() != 0) GTEST_SKIP() << "Only root can act as other users.";
   TestMachine machine;
   machine.PutFolder(std::string(TestMachine::kHome) + "/Desktop");
   const std::filesystem::path desktop = machine.Path(std::string(TestMachine::kHome) + "/Desktop");
