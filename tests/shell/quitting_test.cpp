@@ -33,6 +33,7 @@ TEST_F(Quitting, RestartOnTheFinishedScreenReachesTheLoginWindow) {
 struct RestartQuestion {
   const char* name;
   bool easyScreen;
+  bool mustRestart;
   const char* answer;
   size_t restarts;
 };
@@ -45,22 +46,25 @@ class QuittingWithoutAFinishedScreen : public Quitting,
 TEST_P(QuittingWithoutAFinishedScreen, AsksAboutTheRestart) {
   const RestartQuestion& test = GetParam();
   Bundle bundle = NeedsRestart().Set(ScreenFlag::kNoFinished);
-  machine_.Write(test.easyScreen ? bundle : bundle.Set(ScreenFlag::kNoEasyCustom));
+  if (!test.easyScreen) bundle.Set(ScreenFlag::kNoEasyCustom);
+  machine_.Write(test.mustRestart ? bundle.Set(FlowFlag::kRestartWording) : bundle);
   UserDriver user(machine_);
   if (test.easyScreen) user.Click("Install");
-  user.WaitFor("must be restarted");
+  user.WaitFor(test.mustRestart ? "must now be restarted" : "must be restarted");
   user.Screenshot(std::string("restart-question-") + test.name);
   user.Click(test.answer);
   user.Finish();
   EXPECT_EQ(machine_.CommandCalls("systemctl").size(), test.restarts);
 }
 
-INSTANTIATE_TEST_SUITE_P(, QuittingWithoutAFinishedScreen,
-                         testing::Values(RestartQuestion{"Restart", true, "Restart", 1},
-                                         RestartQuestion{"Quit", true, "Quit", 0},
-                                         RestartQuestion{"RestartWithoutTheEasyScreen", false, "Restart", 1},
-                                         RestartQuestion{"QuitWithoutTheEasyScreen", false, "Quit", 0}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    , QuittingWithoutAFinishedScreen,
+    testing::Values(RestartQuestion{"Restart", true, false, "Restart", 1},
+                    RestartQuestion{"Quit", true, false, "Quit", 0},
+                    RestartQuestion{"RestartWithoutTheEasyScreen", false, false, "Restart", 1},
+                    RestartQuestion{"QuitWithoutTheEasyScreen", false, false, "Quit", 0},
+                    RestartQuestion{"MustRestartWithoutTheEasyScreen", false, true, "Restart", 1}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Quitting, NobodyIsThereToWantARestart) {
   for (const bool mustRestart : {false, true}) {
