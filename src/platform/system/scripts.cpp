@@ -10,6 +10,8 @@
 #include "platform/core/host_environment.h"
 #include "platform/core/scope_exit.h"
 #include "platform/system/host_spawn.h"
+#include "platform/ui/host_qt.h"
+#include "platform/ui/host_queue.h"
 
 namespace {
 
@@ -59,7 +61,12 @@ OSErr RunShellScript(std::string_view text, std::span<const std::string> argumen
   program.arguments.insert(program.arguments.end(), arguments.begin(), arguments.end());
   const Result<pid_t> child = host::Spawn(program);
   if (!child) return child.error();
-  return static_cast<OSErr>(host::WaitFor(*child));
+  if (!host::IsQtStarted()) return static_cast<OSErr>(host::WaitFor(*child));
+  // The windows stay drawn while a script takes its time, and what the user does meanwhile waits its turn.
+  for (;;) {
+    if (const std::optional<int> status = host::HasEnded(*child)) return static_cast<OSErr>(*status);
+    host::Nap();
+  }
 }
 
 OSErr OSALoadExecute(ByteSpan /*compiledScript*/) { return invalidComponentID; }
