@@ -82,6 +82,16 @@ TEST_F(Segments, OneThatIsCutShortForeignOrMissingFailsTheRun) {
   }
 }
 
+// The first block of each segment begins at the same offset.
+TEST_F(Segments, CombinedBlocksAtOneOffsetOfTwoSegmentsAreEachExpanded) {
+  Archive archive;
+  archive.File("App/one", "of the first block").Combined(1);
+  archive.NextSegment().File("App/two", "of the second block").Combined(2);
+  ASSERT_EQ(Install(archive), 0);
+  EXPECT_EQ(machine.Read("App/one"), "of the first block");
+  EXPECT_EQ(machine.Read("App/two"), "of the second block");
+}
+
 TEST_F(Segments, PlainCopiesComeFromEveryDiskThatIsWantedAndNoOther) {
   Archive archive;
   archive.Package("Unwanted").File("App/archived", "1").File("App/from 2").OnDisk(2);
