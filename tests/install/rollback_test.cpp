@@ -142,8 +142,10 @@ TEST(Rollback, StopIsConfirmedFirstAndLeadsBackToAScreenThatCanInstall) {
   UserDriver user(machine);
   user.Click("Install");
   user.WaitUntil([&] { return machine.Exists("App/added"); });
+  user.Screenshot("progress");
   user.Click("Stop");
   user.WaitFor("Continue");
+  user.Screenshot("stop-question");
   user.Click("Continue");
   EXPECT_EQ(machine.Read("App/file"), "new");
   user.Click("Stop");
