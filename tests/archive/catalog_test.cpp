@@ -147,6 +147,67 @@ TEST(Catalog, FindsTheDefaultLocationWithoutADiskBlock) {
   EXPECT_EQ(gDefInstallLoc.name, "Earlier");
 }
 
+TEST(Catalog, BuildsTheDefaultLocationAsAFindAction) {
+  InstallLocHeader location = {.name = "Earlier",
+                               .version = 0x01008000,
+                               .dateModes = 0x00040002,
+                               .modDate = 100,
+                               .createDate = 200,
+                               .location = 0x00050006,
+                               .version2 = 0x02000000,
+                               .modDate2 = 300,
+                               .createDate2 = 400};
+  location.stateWord.fourth = uint8_t(LocationKind::kFirstVolumeRoot);
+  for (const auto flag : {DefaultSearchFlag::kEnclosingFolder, DefaultSearchFlag::kNoCatalogSearch,
+                          DefaultSearchFlag::kIncludeAliases, DefaultSearchFlag::kReportFailure}) {
+    location.searchFlags.Set(flag);
+  }
+  ASSERT_EQ(LoadCatalog(Archive().DefaultLocation(location)), noErr);
+  const FileItemRec& find = gDefInstallLoc;
+  EXPECT_EQ(find.actionKind(), ActionKind::kFind);
+  EXPECT_EQ(find.locationKind, LocationKind::kFirstVolumeRoot);
+  FileItemRec flagged;
+  for (const auto flag : {ActionFlag::kReportFailure, ActionFlag::kIncludeAliases,
+                          ActionFlag::kNoCatalogSearch, ActionFlag::kEnclosingFolder}) {
+    flagged.SetActionFlag(flag);
+  }
+  EXPECT_EQ(find.crc, flagged.crc);
+  EXPECT_EQ(find.levelsUp(), 1);
+  EXPECT_EQ(find.finderLocation, 0U);
+  EXPECT_EQ(std::tuple(find.creationOperator(), find.modificationOperator()),
+            std::tuple(Comparison::kGreater, Comparison::kLess));
+  EXPECT_EQ(std::tuple(find.version.value(), find.secondVersion()), std::tuple(0x01008000U, 0x02000000U));
+  EXPECT_EQ(std::tuple(find.modificationDate.value(), find.secondModificationDate()), std::tuple(100U, 300U));
+  EXPECT_EQ(std::tuple(find.creationDate.value(), find.secondCreationDate()), std::tuple(200U, 400U));
+}
+
+TEST(Catalog, TakesAFoldersCRCFromItsSourceOnlyWhenItIsLinked) {
+  // The linked bit, the byte at 0x59, and the source folder's ID.
+  const std::pair<std::string, uint32_t> cases[] = {{std::string(1, '\0'), 7}, {"\x40", 0x1234}};
+  for (const auto& [folderFlags, crc] : cases) {
+    Archive archive = Archive().Folder("A").WithCatalog([&](Bytes& body) {
+      Patch("DKWT", offsetof(FolderHeader, folderFlags), folderFlags)(body);
+      Patch("DKWT", offsetof(FolderHeader, folderByte59), "\x07")(body);
+      Patch("DKWT", offsetof(FolderHeader, sourceFolderID), "\x12\x34")(body);
+    });
+    ASSERT_EQ(LoadCatalog(archive.WithSegmentHeaders([](SegmentHeader& header) { header.catalogCRC = 0; })),
+              noErr);
+    EXPECT_EQ(gfFiles.at(0).crc, crc);
+  }
+}
+
+TEST(Catalog, MarksEveryFileStoredOnlyWhenTheSegmentSaysExactlyOne) {
+  for (const uint32_t allStored : {1U, 2U}) {
+    ASSERT_EQ(
+        LoadCatalog(Archive().File("A", "data").Folder("F").WithSegmentHeaders([&](SegmentHeader& header) {
+          header.allStored = allStored;
+        })),
+        noErr);
+    EXPECT_EQ(gfFiles.at(0).flags.Has(ItemFlag::kStored), allStored == 1);
+    EXPECT_FALSE(gfFiles.at(1).flags.Has(ItemFlag::kStored));
+  }
+}
+
 TEST(Catalog, ExpandsOnTheFirstVolumeThatTakesItAndGivesUpAfterTheLast) {
   OpenedInstaller installer(Archive().File("A"));
   const VolumeRec startup = gCandidateHdl.front(), locked = {.vRefNum = installer.AddVolume("CD")};
