@@ -32,9 +32,10 @@ constexpr RGBColor kRuleColor = Gray(0xBFFE);
 constexpr int kHeadingTextSize = 15;
 constexpr int kStepPitch = 22;
 constexpr int kStepLabelHeight = 16;
-constexpr int kStepLabelIndent = 20;
-constexpr int kRuleGap = 5;   // after the copyright line
-constexpr int kRuleRise = 8;  // above the item's bottom edge
+constexpr int kStepLabelIndent = 14;  // beside the bullet, which is 12 pixels wide
+constexpr int kStepLabelMargin = 2;   // at the right of the column
+constexpr int kRuleGap = 5;           // after the copyright line
+constexpr int kRuleRise = 8;          // above the item's bottom edge
 constexpr int kContentMarginH = 16;
 constexpr int kContentMarginV = 14;
 
@@ -143,7 +144,6 @@ const Image& BulletFor(int slot) {
 void DrawHeadingArea(DialogRef dialog, int item) {
   const DrawingScope scope(dialog);
   TextSize(kHeadingTextSize);
-  TextFace(kFaceBold);
   DrawThemeTextBox(GetScreenHeading(dialog), GetDIRect(dialog, item), {.wrap = Wrapping::kNone});
 }
 
@@ -151,7 +151,8 @@ void DrawBulletArea(DialogRef dialog, int item) {
   const DrawingScope scope(dialog);
   const Rect area = GetDIRect(dialog, item);
   TextSize(kScreenTextSize);
-  Rect label = {area.top, area.left + kStepLabelIndent, area.top + kStepLabelHeight, area.right};
+  Rect label = {area.top, area.left + kStepLabelIndent, area.top + kStepLabelHeight,
+                area.right - kStepLabelMargin};
   for (int slot = 0; slot < std::ssize(gScreenArray); ++slot) {
     DialogRef screen = gScreenArray[slot];
     if (screen == gEasyDialog && gInstallType.screenFlags.Has(ScreenFlag::kNoEasyCustom)) continue;
@@ -162,24 +163,28 @@ void DrawBulletArea(DialogRef dialog, int item) {
   }
 }
 
-// The text and the rule after it are engraved: each lies over a white copy of itself.
+// The text and the rule after it stand out: a white copy of each lies under its darker copy, which is
+// one pixel lower and one to the right. Both rules end at the item's right edge.
 void DrawCopyWrtArea(DialogRef dialog, int item) {
+  if (!IsWindowVisible(dialog)) return;
   auto bytes = kCopyrightLine;
   DecryptData(bytes);
   const std::string text(bytes.begin(), bytes.end());
 
   const DrawingScope scope(dialog);
   TextSize(kSmallSystemFontSize);
-  const auto draw = [&](const Rect& box, RGBColor textColor, RGBColor ruleColor) {
-    RGBForeColor(textColor);
-    DrawThemeTextBox(text, box, {.wrap = Wrapping::kNone});
-    RGBForeColor(ruleColor);
-    MoveTo(box.left + StringWidth(text) + kRuleGap, box.bottom - kRuleRise);
-    LineTo(box.right - 1, box.bottom - kRuleRise);
-  };
+  const int width = StringWidth(text);
   const Rect box = GetDIRect(dialog, item);
-  draw(box.Offset(0, 1), kWhiteColor, kWhiteColor);
-  draw(box, kThemeInactiveTextColor, kRuleColor);
+  const int ruleLeft = box.left + width + kRuleGap;
+  const auto draw = [&](const Rect& textBox, RGBColor textColor, RGBColor ruleColor, int ruleV) {
+    RGBForeColor(textColor);
+    DrawThemeTextBox(text, textBox, {.wrap = Wrapping::kNone});
+    RGBForeColor(ruleColor);
+    MoveTo(ruleLeft, ruleV);
+    LineTo(box.right - 1, ruleV);
+  };
+  draw(box, kWhiteColor, kWhiteColor, box.bottom - kRuleRise);
+  draw(box.Offset(1, 1), kThemeInactiveTextColor, kRuleColor, box.bottom + 1 - kRuleRise);
 }
 
 }  // namespace

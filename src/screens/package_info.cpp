@@ -43,18 +43,17 @@ Str255 DescriptionForUser(const PackageRec& package) {
   return text.empty() ? DefaultPackageDescription(package) : Str255(text);
 }
 
-UserItemProc TextItem(const Str255& text, FontFace face, Justification just) {
+UserItemProc TextItem(const Str255& text, Justification just) {
   return [=](DialogRef dialog, int item) {
     const DrawingScope scope(dialog);
     TextSize(kScreenTextSize);
-    TextFace(face);
     DrawThemeTextBox(text, GetDIRect(dialog, item), {.just = just});
   };
 }
 
 UserItemProc DescriptionItem(const Str255& text) {
   return [=](DialogRef dialog, int item) {
-    constexpr int kTextInset = 8;
+    constexpr int kTextInset = 4;  // 1 for the frame, 3 for the text
     const DrawingScope scope(dialog);
     DrawGrayFrame(dialog, item);
     TextSize(kSmallSystemFontSize);
@@ -77,11 +76,9 @@ void ShowPackageInfo(const PackageRec& package, WindowRef parent) {
   const ResID icon = package.iconID < 1 ? kDefaultPackageIconID : package.iconID.value();
   SetDIProc(sheet, kIconItem,
             [icon](DialogRef dialog, int item) { PlotInfoIcon(icon, GetDIRect(dialog, item)); });
-  SetDIProc(sheet, kNameItem, TextItem(package.name, kFaceBold, Justification::kLeft));
-  SetDIProc(sheet, kSizeLabelItem,
-            TextItem(GetMessage(msg::kPackageSizeLabel), kFacePlain, Justification::kRight));
-  SetDIProc(sheet, kInfoLabelItem,
-            TextItem(GetMessage(msg::kPackageInfoLabel), kFacePlain, Justification::kRight));
+  SetDIProc(sheet, kNameItem, TextItem(package.name, Justification::kLeft));
+  SetDIProc(sheet, kSizeLabelItem, TextItem(GetMessage(msg::kPackageSizeLabel), Justification::kRight));
+  SetDIProc(sheet, kInfoLabelItem, TextItem(GetMessage(msg::kPackageInfoLabel), Justification::kRight));
   SetDIProc(sheet, kDescriptionItem, DescriptionItem(DescriptionForUser(package)));
   SetValueText(sheet, kSizeItem, ConvertToK_MB_GB(uint64_t{package.computedSize} + package.extraSize));
   SetValueText(sheet, kInfoItem,

@@ -25,7 +25,6 @@ constexpr int kIndentStep = 18;
 constexpr int kBoxColumnWidth = 22;
 constexpr int kInfoColumnWidth = 26;
 constexpr int kInfoMargin = 36;  // at the right of a row, where neither a name nor its click reaches
-constexpr int kSeparatorMargin = 8;
 constexpr ResID kSeparatorPictureID = 1024;
 
 int ghOffset = 0;  // the indentation of one level; 0 in a list without nested packages
@@ -93,10 +92,11 @@ void PackCheckDraw(int row, const Rect& /*column*/, bool /*selected*/) {
   if (!package.IsSeparator()) DrawCheckBox(package.checkState, Look::kNormal, CheckBoxPlace(row));
 }
 
-void DrawSeparator(int row) {
-  const Rect cell = ListRowRect(gList, row).Inset(kSeparatorMargin, 0);
-  const int middle = cell.top + kRowHeight / 2;
-  const Rect rule = {middle, cell.left, middle + 1, cell.right};
+// From the box column to the end of the info column, short of one indentation.
+void DrawSeparator(const Rect& nameColumn) {
+  const int middle = nameColumn.top + nameColumn.height() / 2;
+  const Rect rule = {middle, nameColumn.left - ghOffset - kBoxColumnWidth, middle + 1,
+                     nameColumn.right + kInfoMargin};
   if (const auto picture = MyGet1Resource("PICT"_os, kSeparatorPictureID)) {
     DrawImage(DecodePicture(*picture).value_or(Image()), rule);
   }
@@ -104,7 +104,7 @@ void DrawSeparator(int row) {
 
 void PackNameDraw(int row, const Rect& column, bool /*selected*/) {
   const PackageRec& package = PackageInRow(row);
-  if (package.IsSeparator()) return DrawSeparator(row);
+  if (package.IsSeparator()) return DrawSeparator(column);
   TextSize(kScreenTextSize);
   const Rect box = {column.top + 2, column.left + Indentation(package), column.bottom, column.right};
   DrawThemeTextBox(package.name, box, {.wrap = Wrapping::kNone});
