@@ -73,3 +73,5 @@ void PressInstall() {
     RunInstall();
   }
 }
+
+bool InstallIsUnderway() { return gInstallPressed || InstallIsRunning(); }

@@ -3,3 +3,6 @@
 
 // Checks the destination's volume once more, and runs the install. It does nothing during a run.
 void PressInstall();
+
+// From the press until the run and its screens are over, also while a refusal waits for its answer.
+bool InstallIsUnderway();

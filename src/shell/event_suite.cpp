@@ -5,7 +5,6 @@
 #include "actions/sub_installers.h"
 #include "archive/catalog.h"
 #include "archive/install_choices.h"
-#include "install/install_run.h"
 #include "install/segments.h"
 #include "platform/core/byte_stream.h"
 #include "platform/core/gestalt.h"
@@ -18,6 +17,7 @@
 #include "screens/destination.h"
 #include "screens/easy_items.h"
 #include "screens/easy_screen.h"
+#include "screens/install_button.h"
 #include "screens/package_checks.h"
 #include "screens/progress.h"
 #include "screens/sequence.h"
@@ -196,7 +196,8 @@ OSErr ISProgressHandler(const AppleEvent& event) {
 
 // ---- Start-up
 
-// A run serves events as it goes. What it installs, and where, must not change under it.
+// A run serves events as it goes, and so does the answer that the Install button waits for before one. What
+// is installed, and where, must not change under either, and a second install must not start inside.
 enum class DuringRun { kAccept, kRefuse };
 
 struct SuiteEvent {
@@ -237,7 +238,7 @@ void InstallHandlers() {
   for (const SuiteEvent& entry : kSuiteEvents) {
     AEInstallEventHandler(entry.eventClass, entry.eventID, [&entry](const AppleEvent& event, AppleEvent&) {
       if (!PassesBetweenInstallers(entry.eventID)) gScriptHasSpoken = true;
-      return entry.duringRun == DuringRun::kRefuse && InstallIsRunning() ? fBsyErr : entry.handler(event);
+      return entry.duringRun == DuringRun::kRefuse && InstallIsUnderway() ? fBsyErr : entry.handler(event);
     });
   }
   InstallVolumeHandlers(DoInsertionHandler, DoUnmountHandler);

@@ -3,7 +3,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "screens/candidate_volumes.h"
+#include "screens/easy_screen.h"
 #include "support.h"
+#include "support/user_driver.h"
 
 using testing::ElementsAre;
 
@@ -155,4 +158,35 @@ TEST_F(EventSuite, MalformedOversizedAndSilentPeersDoNoHarm) {
   EXPECT_EQ(Tool("Qnbr Qnin"), 0);
   EXPECT_TRUE(machine_.Exists("Easy"));
   Quit();
+}
+
+TEST(EventSuiteBesideAUser, AnInstallRequestWaitsWhileTheInstallButtonsAnswerIsOpen) {
+  Archive archive;
+  archive.Package("Program").Checked().File("App/program", "p").In({0, 1});
+  TestMachine machine;
+  machine.Write(
+      Bundle(archive).Wizard().With([](InstallType& type) { type.defaultInstallChoice = kCustomChoice; }));
+  UserDriver user(machine);
+  user.Settle();
+  user.Do([] {
+    gCandidateHdl.front().freeBytes = 100;
+    gCandidateHdl.front().over4GB = false;
+  });
+  user.ClickItem(kEasyInstallButton);
+  user.WaitFor("not enough free space");
+
+  std::atomic<bool> answered = false;
+  OSErr result = noErr;
+  std::thread script([&] {
+    const Result<AppleEvent> reply =
+        AESendAndWait({kInstallerSuite, kInstallEvent}, ProcessSerialNumber(getpid()));
+    result = reply ? reply->GetShort(keyErrorNumber).value_or(noErr) : reply.error();
+    answered = true;
+  });
+  user.WaitUntil([&] { return answered.load(); });
+  script.join();
+  EXPECT_EQ(result, fBsyErr);
+  user.Click("OK");
+  EXPECT_EQ(user.Front(), gEasyDialog);
+  EXPECT_FALSE(machine.Exists("App"));
 }
