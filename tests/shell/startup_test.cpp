@@ -1,3 +1,7 @@
+#include "platform/core/text_encoding.h"
+#include "shell/event_suite.h"
+#include "shell/run_state.h"
+#include "shell/startup_checks.h"
 #include "support.h"
 #include "support/user_driver.h"
 
@@ -131,6 +135,28 @@ TEST(Startup, TheStandardLocationFallsBackOnTheUsersApplications) {
   machine.PutFolder("opt");
   machine.Install(bundle);
   EXPECT_THAT(machine.List("opt"), testing::ElementsAre("Tool"));
+}
+
+// Its first byte says whether the user opened the installer, whoever really did; it then has no parent.
+class LaunchOverride : public testing::TestWithParam<bool> {};
+
+TEST_P(LaunchOverride, DecidesWhoLaunchedTheInstaller) {
+  TestMachine machine;
+  machine.Write(OneFile().Wizard().Resource("lffo"_os, 5000, std::string(1, GetParam() ? '\1' : '\0')));
+  UserDriver user(machine);
+  user.Settle();
+  EXPECT_EQ(gLaunchedFromFinder, GetParam());
+  EXPECT_EQ(gCallerPSN, kNoProcess);
+}
+
+INSTANTIATE_TEST_SUITE_P(, LaunchOverride, testing::Bool());
+
+TEST(Startup, ABundleWithoutANameIsCalledAfterItsProgram) {
+  TestMachine machine;
+  machine.Write(OneFile().Wizard().Info("CFBundleName", ""));
+  UserDriver user(machine);
+  user.Settle();
+  EXPECT_EQ(ToUTF8(gArcName), "Installer");
 }
 
 TEST(Signals, RollAnUnattendedInstallBack) {
