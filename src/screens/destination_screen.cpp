@@ -210,7 +210,8 @@ void HandleDestinationContentClick(const EventRecord& event) {
   if (!Rect{view.top, view.left, view.bottom + kScrollBarReach, view.right}.Contains(where)) return;
 
   LClick(gDestinationList, event);
-  if (!view.Contains(where) || IsUpdate()) return LUpdate(gDestinationList);
+  if (!view.Contains(where)) return LUpdate(gDestinationList);
+  // A click beside the cells has taken the selection away; the destination selects its cell again.
   if (const auto selected = LGetSelect(gDestinationList)) ChooseCell(selected->h);
   ChangeDestinationSelection();
 }

@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 
+#include "common/dialog_utils.h"
 #include "common/results.h"
 #include "screens/candidate_volumes.h"
 #include "screens/destination_screen.h"
@@ -16,6 +17,15 @@ using testing::HasSubstr;
 using testing::Not;
 
 Bundle Installer(DestinationMode mode) { return Bundle(Archive().File("App/tool", "new")).Wizard(mode); }
+
+bool LooksTheSame(const Image& one, const Image& other, const Rect& area) {
+  for (int v = area.top; v < area.bottom; ++v) {
+    for (int h = area.left; h < area.right; ++h) {
+      if (one.PixelAt({v, h}) != other.PixelAt({v, h})) return false;
+    }
+  }
+  return true;
+}
 
 void InstallFromHere(UserDriver& user) {
   user.Click("Continue");
@@ -110,6 +120,11 @@ TEST(Destination, AnUpdateGoesToTheInstallationThatTheUserPicks) {
   UserDriver user(machine);
   user.WaitFor("“One”");
   user.Screenshot("destination-update");
+  // The strip has room for three cells; a click where the other two would be leaves the one selected.
+  const Image before = user.Capture();
+  const Rect strip = GetDIRect(gDestinationDialog, kDestinationStripItem);
+  user.ClickAt({strip.top + strip.height() / 2, strip.right - strip.width() / 6});
+  EXPECT_TRUE(LooksTheSame(before, user.Capture(), strip));
   user.Click("Select Folder…");
   user.Click("Cancel");
   user.WaitFor("“One”");
