@@ -1,0 +1,42 @@
+#include "install/stop_polling.h"
+
+#include <gmock/gmock.h>
+
+#include "archive/catalog.h"
+#include "platform/core/clock.h"
+#include "shell/event_suite.h"
+#include "support/loaded_catalog.h"
+#include "support/user_driver.h"
+
+namespace {
+
+using testing::ElementsAre;
+
+// A stop that a parent asks for stands here for any stop: it needs no click, and is looked for last.
+TEST(StopPolling, LooksOnceAnIntervalAndAStopHoldsForTheRestOfTheRun) {
+  TestMachine machine;
+  ASSERT_EQ(LoadCatalog(Archive().File("App/file")), noErr);
+  std::vector<OSErr> seen;
+  UserDriver user([&] {
+    gAbortErr = noErr;
+    gReceivedAbortEvent = true;
+    gNextTime = TickCount() + 60 * kTicksPerSecond;
+    seen.push_back(GiveProgressTime());
+    gNextTime = 0;
+    seen.push_back(GiveProgressTime());
+    gReceivedAbortEvent = false;
+    seen.push_back(GiveProgressTime());
+    seen.push_back(gNextTime == 0 ? noErr : paramErr);  // so the next call looks again at once
+
+    const int32_t files = std::exchange(gnFiles, 0);
+    gAbortErr = noErr;
+    gReceivedAbortEvent = true;
+    seen.push_back(MyProgressAbort() ? kUserStopped : noErr);
+    gnFiles = files;
+    gReceivedAbortEvent = false;
+  });
+  user.Finish();
+  EXPECT_THAT(seen, ElementsAre(noErr, kUserStopped, kUserStopped, noErr, noErr));
+}
+
+}  // namespace
