@@ -2,11 +2,13 @@
 #include <sys/mount.h>
 
 #include <csignal>
+#include <thread>
 
 #include "install/moved_items.h"
 #include "install/support.h"
 #include "platform/core/scope_exit.h"
 #include "platform/files/host_faults.h"
+#include "platform/files/host_folders.h"
 #include "support/user_driver.h"
 
 namespace {
@@ -126,6 +128,82 @@ TEST(Rollback, OldFileThatAKilledRunLeftAsideSurvivesLaterRuns) {
   EXPECT_EQ(
       std::ranges::count(machine.List(), "old", [&](const std::string& path) { return machine.Read(path); }),
       1);
+}
+
+// An upgrade of many files, each of which can be told from the others and from its other version.
+constexpr int kManyFiles = 200;
+constexpr size_t kManyFileSize = 4 << 10;
+
+std::string ManyName(int file) { return "App/" + std::to_string(1000 + file); }  // in catalog order
+std::string ManyContents(std::string_view version, int file) {
+  return std::string(version) + ' ' + std::to_string(file) + Noise(kManyFileSize, file);
+}
+
+void PutManyOld(TestMachine& machine) {
+  for (int file = 0; file < kManyFiles; ++file) machine.Put(ManyName(file), ManyContents("old", file));
+}
+
+Archive ManyNew() {
+  Archive archive;
+  for (int file = 0; file < kManyFiles; ++file) archive.File(ManyName(file), ManyContents("new", file));
+  return archive;
+}
+
+// Signals the installer from outside once the file of that number has its new contents.
+RunResult SignalHalfWay(TestMachine& machine, int signal, int file) {
+  RunningInstaller installer = machine.Start(TestMachine::kBundle);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (machine.Read(ManyName(file)) != ManyContents("new", file) &&
+         std::chrono::steady_clock::now() < deadline)
+    std::this_thread::yield();
+  kill(installer.pid(), signal);
+  return installer.Wait();
+}
+
+TEST(Rollback, TerminationHalfWayGivesAMessageAndPutsTheOldFilesBack) {
+  TestMachine machine;
+  PutManyOld(machine);
+  machine.Write(ManyNew());
+  const auto before = machine.Snapshot();
+  const RunResult run = SignalHalfWay(machine, SIGTERM, 10);
+  EXPECT_THAT(run, FailedWith("stopped before it had finished"))
+      << "Was the run over before the signal came?";
+  EXPECT_EQ(machine.Snapshot(), before);
+}
+
+// Each old file is at its place or in the temporary folder, once, and later runs leave it there. What lies at
+// its place then may be a new file that was cut short.
+TEST(Rollback, KillHalfWayLeavesEachOldFileAtItsPlaceOrAside) {
+  for (const int file : {0, kManyFiles / 2, kManyFiles - 1}) {
+    SCOPED_TRACE("killed after file " + std::to_string(file));
+    TestMachine machine;
+    PutManyOld(machine);
+    machine.Write(ManyNew());
+    ASSERT_EQ(SignalHalfWay(machine, SIGKILL, file).status, 128 + SIGKILL);
+
+    std::map<std::string, std::vector<std::string>> aside;  // the paths of each old file's contents
+    for (const std::string& path : machine.List()) {
+      const std::string contents = machine.Read(path);
+      if (contents.starts_with("old ")) aside[contents].push_back(path);
+    }
+    for (int other = 0; other < kManyFiles; ++other) {
+      const std::string old = ManyContents("old", other), placed = machine.Read(ManyName(other));
+      ASSERT_TRUE(aside.contains(old)) << other << " is lost";
+      const std::vector<std::string>& copies = aside.at(old);
+      ASSERT_EQ(copies.size(), 1U) << other;
+      ASSERT_TRUE(placed == old ? copies[0] == ManyName(other)
+                                : copies[0].starts_with(host::kTemporaryFolderPrefix))
+          << copies[0];
+    }
+
+    EXPECT_THAT(machine.Install(ManyNew()), Succeeded());
+    EXPECT_EQ(machine.Install(ManyNew().FailingStop()).status, 1);
+    for (const auto& [old, paths] : aside) {
+      if (!paths[0].starts_with("App/")) {
+        EXPECT_EQ(machine.Read(paths[0]), old) << paths[0];
+      }
+    }
+  }
 }
 
 TEST(Rollback, StopIsConfirmedFirstAndLeadsBackToAScreenThatCanInstall) {
