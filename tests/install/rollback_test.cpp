@@ -109,6 +109,31 @@ TEST(Rollback, DiskThatReallyFillsUpKeepsTheOldFiles) {
   EXPECT_THAT(machine.List("App"), ElementsAre("first", "second"));
 }
 
+// Here the whole machine is a disk of its own, so that the old files wait in its temporary folder.
+TEST(Rollback, DiskThatFillsUpHalfWayThroughAnUpgradeKeepsTheInstalledVersion) {
+  TestMachine machine;
+  const std::string disk = machine.root();
+  if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+      mount("small", disk.c_str(), "tmpfs", 0, "size=8m") != 0) {
+    GTEST_SKIP() << "This user cannot make a small disk.";
+  }
+  const ScopeExit unmount([&] { umount2(disk.c_str(), MNT_DETACH); });
+  machine.PutFolder(TestMachine::kHome);
+  ASSERT_THAT(
+      machine.Install(Archive().File("App/first", "1").File("App/second", "1").File("App/third", "1")),
+      Succeeded());
+  const auto before = machine.Snapshot();
+  // Someone else fills it up while the upgrade runs, until 1 MB is left.
+  const auto fill =
+      "head -c $(($(df --output=avail -B1 \"$QUENNELBRY_ROOT\" | tail -1) - 1048576)) /dev/zero "
+      ">\"$QUENNELBRY_ROOT/filler\"";
+  const Archive upgrade =
+      Archive().File("App/first", "2").Script(fill).File("App/second", Noise(2 << 20)).File("App/third", "2");
+  EXPECT_THAT(machine.Install(upgrade), FailedWith("The disk became full while “second”"));
+  machine.Remove("filler");
+  EXPECT_EQ(machine.Snapshot(), before);
+}
+
 TEST(Rollback, SparesWhatOthersPutInItsFolders) {
   TestMachine machine;
   machine.Install(Archive().File("App/ours").Script(": >\"$QUENNELBRY_ROOT/App/theirs\"").FailingStop());
