@@ -9,6 +9,7 @@
 #include "platform/core/scope_exit.h"
 #include "platform/files/host_faults.h"
 #include "platform/files/host_folders.h"
+#include "support/folders.h"
 #include "support/user_driver.h"
 
 namespace {
@@ -113,8 +114,11 @@ TEST(Rollback, DiskThatReallyFillsUpKeepsTheOldFiles) {
 TEST(Rollback, DiskThatFillsUpHalfWayThroughAnUpgradeKeepsTheInstalledVersion) {
   TestMachine machine;
   const std::string disk = machine.root();
+  // Room for the bundle, and a few megabytes more.
+  const std::string size =
+      "size=" + std::to_string(std::filesystem::file_size(BuildFolder() / "Installer") + (8 << 20));
   if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-      mount("small", disk.c_str(), "tmpfs", 0, "size=8m") != 0) {
+      mount("small", disk.c_str(), "tmpfs", 0, size.c_str()) != 0) {
     GTEST_SKIP() << "This user cannot make a small disk.";
   }
   const ScopeExit unmount([&] { umount2(disk.c_str(), MNT_DETACH); });
