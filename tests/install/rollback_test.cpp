@@ -178,24 +178,38 @@ Archive ManyNew() {
   return archive;
 }
 
-// Signals the installer from outside once the file of that number has its new contents.
-RunResult SignalHalfWay(TestMachine& machine, int signal, int file) {
+// Signals the installer from outside once a file has those contents.
+RunResult SignalWhen(TestMachine& machine, int signal, std::string_view path, std::string_view contents) {
   RunningInstaller installer = machine.Start(TestMachine::kBundle);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (machine.Read(ManyName(file)) != ManyContents("new", file) &&
-         std::chrono::steady_clock::now() < deadline)
+  while (machine.Read(path) != contents && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::yield();
+  }
   kill(installer.pid(), signal);
   return installer.Wait();
 }
 
+RunResult SignalHalfWay(TestMachine& machine, int signal, int file) {
+  return SignalWhen(machine, signal, ManyName(file), ManyContents("new", file));
+}
+
+// Between two files, and in the middle of one.
 TEST(Rollback, TerminationHalfWayGivesAMessageAndPutsTheOldFilesBack) {
-  TestMachine machine;
-  PutManyOld(machine);
-  machine.Write(ManyNew());
+  {
+    TestMachine machine;
+    PutManyOld(machine);
+    machine.Write(ManyNew());
+    const auto before = machine.Snapshot();
+    EXPECT_THAT(SignalHalfWay(machine, SIGTERM, 10), FailedWith("stopped before it had finished"))
+        << "Was the run over before the signal came?";
+    EXPECT_EQ(machine.Snapshot(), before);
+  }
+  TestMachine machine({{"App/first", "old"}, {"App/large", "old"}});
+  std::string large;
+  for (int line = 0; large.size() < (32 << 20); ++line) large += std::to_string(line * line % 10007) + '\n';
+  machine.Write(Archive().File("App/first", "new").File("App/large", large).Stored());
   const auto before = machine.Snapshot();
-  const RunResult run = SignalHalfWay(machine, SIGTERM, 10);
-  EXPECT_THAT(run, FailedWith("stopped before it had finished"))
+  EXPECT_THAT(SignalWhen(machine, SIGTERM, "App/first", "new"), FailedWith("stopped before it had finished"))
       << "Was the run over before the signal came?";
   EXPECT_EQ(machine.Snapshot(), before);
 }
