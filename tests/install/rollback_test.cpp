@@ -231,9 +231,11 @@ TEST(Rollback, KillHalfWayLeavesEachOldFileAtItsPlaceOrAside) {
     }
     for (int other = 0; other < kManyFiles; ++other) {
       const std::string old = ManyContents("old", other), placed = machine.Read(ManyName(other));
-      ASSERT_TRUE(aside.contains(old)) << other << " is lost";
-      const std::vector<std::string>& copies = aside.at(old);
-      ASSERT_EQ(copies.size(), 1U) << other;
+      const std::vector<std::string>& copies = aside[old];
+      // Once the new file is whole, the run may have got as far as deleting the old one.
+      const bool isWhole = placed == ManyContents("new", other);
+      ASSERT_TRUE(copies.size() == 1 || (copies.empty() && isWhole)) << other << " is lost or doubled";
+      if (copies.empty()) continue;
       ASSERT_TRUE(placed == old ? copies[0] == ManyName(other)
                                 : copies[0].starts_with(host::kTemporaryFolderPrefix))
           << copies[0];
@@ -242,7 +244,7 @@ TEST(Rollback, KillHalfWayLeavesEachOldFileAtItsPlaceOrAside) {
     EXPECT_THAT(machine.Install(ManyNew()), Succeeded());
     EXPECT_EQ(machine.Install(ManyNew().FailingStop()).status, 1);
     for (const auto& [old, paths] : aside) {
-      if (!paths[0].starts_with("App/")) {
+      if (!paths.empty() && !paths[0].starts_with("App/")) {
         EXPECT_EQ(machine.Read(paths[0]), old) << paths[0];
       }
     }
