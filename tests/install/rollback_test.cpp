@@ -271,6 +271,7 @@ TEST(Rollback, StopIsConfirmedFirstAndLeadsBackToAScreenThatCanInstall) {
   user.Screenshot("stop-question");
   user.Click("Continue");
   EXPECT_EQ(machine.Read("App/file"), "new");
+  user.WaitFor("Stop");  // the loop never rests, so the click must come in the middle of its work
   user.Click("Stop");
   user.WaitFor("Continue");
   user.Click("Stop");
