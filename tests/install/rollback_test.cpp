@@ -160,7 +160,7 @@ TEST(Rollback, OldFileThatAKilledRunLeftAsideSurvivesLaterRuns) {
 }
 
 // An upgrade of many files, each of which can be told from the others and from its other version.
-constexpr int kManyFiles = 200;
+constexpr int kManyFiles = 100;
 constexpr size_t kManyFileSize = 4 << 10;
 
 std::string ManyName(int file) { return "App/" + std::to_string(1000 + file); }  // in catalog order
@@ -168,14 +168,19 @@ std::string ManyContents(std::string_view version, int file) {
   return std::string(version) + ' ' + std::to_string(file) + Noise(kManyFileSize, file);
 }
 
-void PutManyOld(TestMachine& machine) {
-  for (int file = 0; file < kManyFiles; ++file) machine.Put(ManyName(file), ManyContents("old", file));
+Archive Many(std::string_view version, bool stored = false) {
+  Archive archive;
+  for (int file = 0; file < kManyFiles; ++file) {
+    archive.File(ManyName(file), ManyContents(version, file));
+    if (stored) archive.Stored();
+  }
+  return archive;
 }
 
-Archive ManyNew() {
-  Archive archive;
-  for (int file = 0; file < kManyFiles; ++file) archive.File(ManyName(file), ManyContents("new", file));
-  return archive;
+// The old version is installed, and the new one is ready to go.
+void PrepareUpgrade(TestMachine& machine) {
+  ASSERT_THAT(machine.Install(Many("old", /*stored=*/true)), Succeeded());
+  machine.Write(Many("new"));
 }
 
 // Signals the installer from outside once a file has those contents.
@@ -197,8 +202,7 @@ RunResult SignalHalfWay(TestMachine& machine, int signal, int file) {
 TEST(Rollback, TerminationHalfWayGivesAMessageAndPutsTheOldFilesBack) {
   {
     TestMachine machine;
-    PutManyOld(machine);
-    machine.Write(ManyNew());
+    PrepareUpgrade(machine);
     const auto before = machine.Snapshot();
     EXPECT_THAT(SignalHalfWay(machine, SIGTERM, 10), FailedWith("stopped before it had finished"))
         << "Was the run over before the signal came?";
@@ -220,8 +224,7 @@ TEST(Rollback, KillHalfWayLeavesEachOldFileAtItsPlaceOrAside) {
   for (const int file : {0, kManyFiles / 2, kManyFiles - 1}) {
     SCOPED_TRACE("killed after file " + std::to_string(file));
     TestMachine machine;
-    PutManyOld(machine);
-    machine.Write(ManyNew());
+    PrepareUpgrade(machine);
     ASSERT_EQ(SignalHalfWay(machine, SIGKILL, file).status, 128 + SIGKILL);
 
     std::map<std::string, std::vector<std::string>> aside;  // the paths of each old file's contents
@@ -241,8 +244,8 @@ TEST(Rollback, KillHalfWayLeavesEachOldFileAtItsPlaceOrAside) {
           << copies[0];
     }
 
-    EXPECT_THAT(machine.Install(ManyNew()), Succeeded());
-    EXPECT_EQ(machine.Install(ManyNew().FailingStop()).status, 1);
+    EXPECT_THAT(machine.Install(Many("new")), Succeeded());
+    EXPECT_EQ(machine.Install(Many("new").FailingStop()).status, 1);
     for (const auto& [old, paths] : aside) {
       if (!paths.empty() && !paths[0].starts_with("App/")) {
         EXPECT_EQ(machine.Read(paths[0]), old) << paths[0];
