@@ -210,7 +210,8 @@ TEST(Rollback, TerminationHalfWayGivesAMessageAndPutsTheOldFilesBack) {
   }
   TestMachine machine({{"App/first", "old"}, {"App/large", "old"}});
   std::string large;
-  for (int line = 0; large.size() < (32 << 20); ++line) large += std::to_string(line * line % 10007) + '\n';
+  for (int64_t line = 0; large.size() < (32 << 20); ++line)
+    large += std::to_string(line * line % 10007) + '\n';
   machine.Write(Archive().File("App/first", "new").File("App/large", large).Stored());
   const auto before = machine.Snapshot();
   EXPECT_THAT(SignalWhen(machine, SIGTERM, "App/first", "new"), FailedWith("stopped before it had finished"))
