@@ -184,18 +184,17 @@ void PrepareUpgrade(TestMachine& machine) {
 }
 
 // Signals the installer from outside once a file has those contents.
-RunResult SignalWhen(TestMachine& machine, int signal, std::string_view path, std::string_view contents) {
+RunResult SignalWhen(TestMachine& machine, int signal, const std::function<bool()>& condition) {
   RunningInstaller installer = machine.Start(TestMachine::kBundle);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (machine.Read(path) != contents && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::yield();
-  }
+  while (!condition() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
   kill(installer.pid(), signal);
   return installer.Wait();
 }
 
 RunResult SignalHalfWay(TestMachine& machine, int signal, int file) {
-  return SignalWhen(machine, signal, ManyName(file), ManyContents("new", file));
+  return SignalWhen(machine, signal,
+                    [&] { return machine.Read(ManyName(file)) == ManyContents("new", file); });
 }
 
 // Between two files, and in the middle of one.
@@ -214,7 +213,12 @@ TEST(Rollback, TerminationHalfWayGivesAMessageAndPutsTheOldFilesBack) {
     large += std::to_string(line * line % 10007) + '\n';
   machine.Write(Archive().File("App/first", "new").File("App/large", large).Stored());
   const auto before = machine.Snapshot();
-  EXPECT_THAT(SignalWhen(machine, SIGTERM, "App/first", "new"), FailedWith("stopped before it had finished"))
+  const auto isHalfWritten = [&] {
+    std::error_code missing;
+    const uintmax_t size = std::filesystem::file_size(machine.Path("App/large"), missing);
+    return !missing && size > 3 && size < large.size();
+  };
+  EXPECT_THAT(SignalWhen(machine, SIGTERM, isHalfWritten), FailedWith("stopped before it had finished"))
       << "Was the run over before the signal came?";
   EXPECT_EQ(machine.Snapshot(), before);
 }
