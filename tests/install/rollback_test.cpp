@@ -183,7 +183,7 @@ void PrepareUpgrade(TestMachine& machine) {
   machine.Write(Many("new"));
 }
 
-// Signals the installer from outside once a file has those contents.
+// Signals the installer from outside once the condition holds.
 RunResult SignalWhen(TestMachine& machine, int signal, const std::function<bool()>& condition) {
   RunningInstaller installer = machine.Start(TestMachine::kBundle);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
@@ -209,8 +209,9 @@ TEST(Rollback, TerminationHalfWayGivesAMessageAndPutsTheOldFilesBack) {
   }
   TestMachine machine({{"App/first", "old"}, {"App/large", "old"}});
   std::string large;
-  for (int64_t line = 0; large.size() < (32 << 20); ++line)
+  for (int64_t line = 0; large.size() < (32 << 20); ++line) {
     large += std::to_string(line * line % 10007) + '\n';
+  }
   machine.Write(Archive().File("App/first", "new").File("App/large", large).Stored());
   const auto before = machine.Snapshot();
   const auto isHalfWritten = [&] {
