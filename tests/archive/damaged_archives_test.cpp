@@ -25,13 +25,15 @@ Bytes Fork(ResID id) {
 }
 
 // Every short name is "@" and a letter, so that damage can find names and make one into another.
-Archive SoundArchive(const fs::path& outside) {
+// Its links lead out of the machine by relative paths, so that its bytes, and so its damage, are the same on
+// every machine.
+Archive SoundArchive(const fs::path& /*outside*/) {
   std::string numbers;
   for (int i = 0; i < 20000; ++i) numbers += std::to_string(i * i % 1009) + ' ';
 
   Archive archive;
   archive.Package("Outer").Package("Inner", 1).Checked().Separator(true).Package("Other");
-  archive.Link("@a/@k", outside.string()).Link("@a/@l", (outside / "@f").string());
+  archive.Link("@a/@k", "../../outside").Link("@a/@l", "../../outside/@f");
   archive.File("@a/@f", numbers).ID(1).ResourceFork(Fork(128)).Type("TEXT"_os, "ttxt"_os).In({0, 2});
   archive.File("@a/@b/@f", "1").Stored().File("@a/@b/@c/@f", "2").Combined().File("@a/@b/@g", "3").Combined();
   archive.File("@a/@h").ResourceFork(Fork(129)).MergeInto(1);
