@@ -3,6 +3,7 @@
 #include "archive/language.h"
 #include "archive/selection.h"
 #include "archive/selection_size.h"
+#include "platform/ui/host_window.h"
 #include "platform/ui/menus.h"
 #include "screens/easy_screen.h"
 #include "support/opened_installer.h"
@@ -37,7 +38,7 @@ std::string Popup() {
     items += item == gEasyItem        ? "(easy)"
              : item == gCustomItem    ? "(custom)"
              : item == gUnInstallItem ? "(uninstall)"
-                                      : ToUTF8(GetMenuItemText(menu, item));
+                                      : ToUTF8(menu->items[item - 1].text);
   }
   return items;
 }

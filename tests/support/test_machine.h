@@ -11,6 +11,10 @@
 #include "platform/files/catalog.h"
 #include "support/bundle_writer.h"
 
+// What tests look at in a mode and in a resource's attributes.
+constexpr uint16_t kModePermissionBits = 07777;
+constexpr uint8_t resProtected = 0x08;
+
 struct RunResult {
   int status = 0;      // the exit status, or 128 plus the signal that ended it
   std::string errors;  // standard error

@@ -41,7 +41,6 @@ class ByteReader {
   uint8_t U8() { return Read<uint8_t>(); }
   int16_t I16() { return Read<BeI16>(); }
   uint16_t U16() { return Read<BeU16>(); }
-  int32_t I32() { return Read<BeI32>(); }
   uint32_t U32() { return Read<BeU32>(); }
   // A length byte and that many bytes. The view points into the reader's data.
   std::string_view String() { return AsText(Take(U8())); }

@@ -30,7 +30,6 @@ constexpr OSErr dirNFErr = -120;   // directory not found
 constexpr OSErr badMovErr = -122;  // a folder cannot go into itself
 constexpr OSErr userCanceledErr = -128;
 constexpr OSErr resNotFound = -192;
-constexpr OSErr resFNotFound = -193;
 constexpr OSErr addResFailed = -194;
 constexpr OSErr mapReadErr = -199;
 constexpr OSErr procNotFound = -600;

@@ -9,7 +9,6 @@
 #include "platform/files/finder_info.h"
 #include "platform/files/fsspec.h"
 
-constexpr uint16_t kModePermissionBits = 07777;
 constexpr uint16_t kModeTypeBits = 0xF000;
 constexpr uint16_t kModeSymbolicLink = 0xA000;
 

@@ -3,8 +3,6 @@
 
 #include "platform/core/errors.h"
 
-constexpr uint8_t resProtected = 0x08;
-
 struct Resource {
   OSType type = 0;
   ResID id = 0;

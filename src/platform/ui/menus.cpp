@@ -146,11 +146,6 @@ void SetMenuItemText(MenuRef menu, int item, const DisplayText& text) {
   ++gRevision;
 }
 
-CFString GetMenuItemText(MenuRef menu, int item) {
-  const Menu::Item* found = ItemOf(menu, item);
-  return found ? found->text : CFString();
-}
-
 MenuChoice MenuSelect(const EventRecord& event) {
   return {ResID(event.message >> kMenuIDShift), uint16_t(event.message)};
 }

@@ -21,7 +21,6 @@ void AppendMenu(MenuRef menu, const DisplayText& text);
 void AppendMenuSeparator(MenuRef menu);
 void DeleteMenuItem(MenuRef menu, int item);
 void SetMenuItemText(MenuRef menu, int item, const DisplayText& text);
-CFString GetMenuItemText(MenuRef menu, int item);  // "-" for a separator
 
 struct MenuChoice {
   ResID menuID = 0;  // 0 when nothing was chosen
