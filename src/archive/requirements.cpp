@@ -45,9 +45,20 @@ std::optional<bool> Holds(const GestaltType& requirement) {
   return false;
 }
 
-// There are more regions than bits, so some share one.
+// There are more regions than bits, so some share one: from each of these codes on, the bits fall further
+// behind the codes.
+struct SharedBits {
+  int32_t fromRegion;
+  int32_t behind;
+};
+constexpr SharedBits kSharedBits[] = {{36, 3}, {55, 4}, {65, 7}};
+
 int RegionBit(int32_t region) {
-  return region - (region > 35 ? 3 : 0) - (region > 54 ? 1 : 0) - (region > 64 ? 3 : 0);
+  int32_t behind = 0;
+  for (const SharedBits& shared : kSharedBits) {
+    if (region >= shared.fromRegion) behind = shared.behind;
+  }
+  return region - behind;
 }
 
 }  // namespace

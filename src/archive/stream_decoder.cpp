@@ -15,6 +15,20 @@ constexpr size_t kEndOfBlockSymbol = 256;
 constexpr size_t kLongestMatch = 258;
 constexpr uint8_t kCodeLengthOrder[] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
 
+// A block's header gives each count of codes as the amount above its least, in a field of so many bits.
+struct CodeCount {
+  size_t least;
+  unsigned bits;
+  size_t Read(StreamInput& input) const { return least + input.Take(bits); }
+};
+constexpr CodeCount kLiteralCodes = {kEndOfBlockSymbol + 1, 5};
+constexpr CodeCount kDistanceCodes = {1, 5};
+constexpr CodeCount kCodeLengthCodes = {4, 4};
+constexpr unsigned kCodeLengthBits = 3;
+
+// How many code lengths each repeat symbol stands for.
+constexpr CodeCount kRepeatCounts[] = {{3, 2}, {3, 3}, {11, 7}};  // kRepeatPrevious, kFewZeros, kManyZeros
+
 using CodeLengthTable = HuffmanTable<7, std::size(kCodeLengthOrder)>;
 using LiteralTable = HuffmanTable<11, kLiteralSymbols>;
 using DistanceTable = HuffmanTable<8, kDistanceSymbols>;
@@ -83,9 +97,9 @@ void ReadCodeLengths(const CodeLengthTable& table, StreamInput& input, MutableBy
     const uint32_t symbol = ReadSymbol(table, input).number;
     size_t count = 1;
     switch (symbol) {
-      case kRepeatPrevious: count = 3 + input.Take(2); break;
-      case kFewZeros: count = 3 + input.Take(3); break;
-      case kManyZeros: count = 11 + input.Take(7); break;
+      case kRepeatPrevious:
+      case kFewZeros:
+      case kManyZeros: count = kRepeatCounts[symbol - kRepeatPrevious].Read(input); break;
       default: previous = symbol;
     }
     if (symbol == kFewZeros || symbol == kManyZeros) previous = 0;
@@ -96,15 +110,17 @@ void ReadCodeLengths(const CodeLengthTable& table, StreamInput& input, MutableBy
 }
 
 BlockCodes ReadBlockCodes(StreamInput& input) {
-  const size_t literalCount = 257 + input.Take(5);
-  const size_t distanceCount = 1 + input.Take(5);
-  const size_t codeLengthCount = 4 + input.Take(4);
+  const size_t literalCount = kLiteralCodes.Read(input);
+  const size_t distanceCount = kDistanceCodes.Read(input);
+  const size_t codeLengthCount = kCodeLengthCodes.Read(input);
   if (literalCount > kLiteralSymbols || distanceCount > kDistanceSymbols) {
     throw StreamError{kBadCodeLengthsErr};
   }
 
   uint8_t codeLengthLengths[std::size(kCodeLengthOrder)] = {};
-  for (size_t i = 0; i < codeLengthCount; ++i) codeLengthLengths[kCodeLengthOrder[i]] = input.Take(3);
+  for (size_t i = 0; i < codeLengthCount; ++i) {
+    codeLengthLengths[kCodeLengthOrder[i]] = input.Take(kCodeLengthBits);
+  }
   uint8_t storage[kLiteralSymbols + kDistanceSymbols];
   const MutableByteSpan lengths(storage, literalCount + distanceCount);
   ReadCodeLengths({codeLengthLengths, kCodeLengthMeanings}, input, lengths);

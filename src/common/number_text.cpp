@@ -15,7 +15,7 @@ constexpr uint64_t kGigabyte = 1024 * kMegabyte;
 
 // `bytes` are rounded to the nearest K, and then down to hundredths of the unit.
 std::string WithHundredths(uint64_t bytes, uint64_t unit) {
-  const uint64_t hundredths = (bytes + kKilobyte / 2) / (unit / 1024) * 100 / 1024;
+  const uint64_t hundredths = (bytes + kKilobyte / 2) / (unit / kKilobyte) * 100 / kKilobyte;
   std::string text = NumToString(hundredths / 100);
   if (const int fraction = hundredths % 100) text += (fraction < 10 ? ".0" : ".") + NumToString(fraction);
   return text;
