@@ -34,6 +34,20 @@ Metadata MetadataOf(const Item& item, const Status& status) {
           .creationDate = host::ToMacDate(status.stx_mtime.tv_sec)};
 }
 
+struct ExistingItem {
+  Item item;
+  Status status;
+};
+
+// How a file call that only reads an item starts; it fails when the item is not there.
+Result<ExistingItem> BeginCallOnExisting(const FSSpec& spec) {
+  Result<Item> item = host::BeginCallOn(spec);
+  if (!item) return item.failure();
+  const Result<Status> status = item->status();
+  if (!status) return status.failure();
+  return ExistingItem{std::move(*item), *status};
+}
+
 MacDate HostCreationDate(const Status& status) {
   return host::ToMacDate((status.stx_mask & STATX_BTIME ? status.stx_btime : status.stx_mtime).tv_sec);
 }
@@ -85,26 +99,25 @@ bool VisitContents(FolderID folder, const std::vector<FolderEntry>& entries, con
 }  // namespace
 
 Result<CatInfo> PBGetCatInfoSync(const FSSpec& item) {
-  const Result<Item> located = host::BeginCallOn(item);
-  if (!located) return located.failure();
-  const Result<Status> status = located->status();
-  if (!status) return status.failure();
+  const Result<ExistingItem> existing = BeginCallOnExisting(item);
+  if (!existing) return existing.failure();
+  const auto& [located, status] = *existing;
 
-  const Metadata metadata = MetadataOf(*located, *status);
+  const Metadata metadata = MetadataOf(located, status);
   CatInfo info{
-      .spec = located->spec(),
-      .isFolder = S_ISDIR(status->stx_mode),
+      .spec = located.spec(),
+      .isFolder = S_ISDIR(status.stx_mode),
       .isLocked = metadata.isLocked != 0,
       .finderInfo = metadata.finderInfo,
       .extendedInfo = metadata.extendedInfo,
-      .creationDate = metadata.creationDate ? metadata.creationDate.value() : HostCreationDate(*status),
-      .modificationDate = host::ToMacDate(status->stx_mtime.tv_sec),
-      .permissions = PermissionsOf(*status)};
+      .creationDate = metadata.creationDate ? metadata.creationDate.value() : HostCreationDate(status),
+      .modificationDate = host::ToMacDate(status.stx_mtime.tv_sec),
+      .permissions = PermissionsOf(status)};
   if (info.isFolder) {
-    info.dirID = IDOfFolder(*located, *status);
+    info.dirID = IDOfFolder(located, status);
   } else {
-    info.dataLength = status->stx_size;
-    const Result<host::AppleDouble> companion = host::AppleDouble::Open(*located);
+    info.dataLength = status.stx_size;
+    const Result<host::AppleDouble> companion = host::AppleDouble::Open(located);
     if (companion.error() == tmfoErr) return companion.failure();  // or a copy would go without the fork
     if (companion) info.rsrcLength = companion->forkLength();
   }
@@ -122,12 +135,10 @@ OSErr PBSetCatInfoSync(const FSSpec& item, const CatChanges& changes) {
 }
 
 Result<FInfo> FSpGetFInfo(const FSSpec& file) {
-  const Result<Item> item = host::BeginCallOn(file);
-  if (!item) return item.failure();
-  const Result<Status> status = item->status();
-  if (!status) return status.failure();
-  if (S_ISDIR(status->stx_mode)) return Failure(fnfErr);
-  return MetadataOf(*item, *status).finderInfo;
+  const Result<ExistingItem> existing = BeginCallOnExisting(file);
+  if (!existing) return existing.failure();
+  if (S_ISDIR(existing->status.stx_mode)) return Failure(fnfErr);
+  return MetadataOf(existing->item, existing->status).finderInfo;
 }
 
 OSErr FSpSetFinderFlag(const FSSpec& item, uint16_t mask, bool on) {
@@ -149,20 +160,16 @@ bool ItemExists(const FSSpec& item) {
 }
 
 Result<FolderID> FSpGetDirectoryID(const FSSpec& folder) {
-  const Result<Item> item = host::BeginCallOn(folder);
-  if (!item) return item.failure();
-  const Result<Status> status = item->status();
-  if (!status) return status.failure();
-  if (!S_ISDIR(status->stx_mode)) return Failure(dirNFErr);
-  return FolderID{folder.vRefNum, IDOfFolder(*item, *status)};
+  const Result<ExistingItem> existing = BeginCallOnExisting(folder);
+  if (!existing) return existing.failure();
+  if (!S_ISDIR(existing->status.stx_mode)) return Failure(dirNFErr);
+  return FolderID{folder.vRefNum, IDOfFolder(existing->item, existing->status)};
 }
 
 Result<FSPermissionInfo> FSGetPermissions(const FSSpec& item) {
-  const Result<Item> located = host::BeginCallOn(item);
-  if (!located) return located.failure();
-  const Result<Status> status = located->status();
-  if (!status) return status.failure();
-  return PermissionsOf(*status);
+  const Result<ExistingItem> existing = BeginCallOnExisting(item);
+  if (!existing) return existing.failure();
+  return PermissionsOf(existing->status);
 }
 
 OSErr FSSetMode(const FSSpec& item, uint16_t mode) {
