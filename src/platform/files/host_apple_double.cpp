@@ -23,14 +23,16 @@ struct Preamble {
   BeU32 magic = kMagic;
   BeU32 version = kVersion2;
   uint8_t filler[16] = {};
-  BeU16 entryCount = 2;
+  BeU16 entryCount = 2;  // the Finder information and the resource fork
 };
+static_assert(sizeof(Preamble) == 26);
 
 struct EntryDescriptor {
   BeU32 id;
   BeU32 offset;
   BeU32 length;
 };
+static_assert(sizeof(EntryDescriptor) == 12);
 
 // Our own layout. The creation date and the lock follow the Finder information inside its entry.
 struct Header {
