@@ -5,6 +5,7 @@
 #include "pictures.h"
 #include "platform/core/byte_stream.h"
 #include "platform/core/geometry.h"
+#include "platform/ui/dialogs.h"
 #include "source_reader.h"
 
 namespace {
@@ -15,22 +16,23 @@ using Keywords = std::map<std::string_view, T>;
 enum class Argument { kNone, kText, kResourceID };
 
 struct ItemKind {
-  uint8_t code;
+  DialogItemKind kind;
   Argument argument;
+  bool isDisabled = false;  // without being told so: an item that only shows something
+
+  uint8_t code() const { return uint8_t(kind) | (isDisabled ? kItemDisabled : 0); }
 };
 
-constexpr uint8_t kItemDisabled = 128;
-
 const Keywords<ItemKind> kItemKinds = {
-    {"user", {0, Argument::kNone}},
-    {"button", {4, Argument::kText}},
-    {"checkbox", {5, Argument::kText}},
-    {"radio", {6, Argument::kText}},
-    {"control", {7, Argument::kResourceID}},
-    {"text", {8 | kItemDisabled, Argument::kText}},
-    {"edit", {16, Argument::kText}},
-    {"icon", {32 | kItemDisabled, Argument::kResourceID}},
-    {"picture", {64 | kItemDisabled, Argument::kResourceID}},
+    {"user", {DialogItemKind::kUser, Argument::kNone}},
+    {"button", {DialogItemKind::kButton, Argument::kText}},
+    {"checkbox", {DialogItemKind::kCheckBox, Argument::kText}},
+    {"radio", {DialogItemKind::kRadioButton, Argument::kText}},
+    {"control", {DialogItemKind::kControl, Argument::kResourceID}},
+    {"text", {DialogItemKind::kStaticText, Argument::kText, true}},
+    {"edit", {DialogItemKind::kEditText, Argument::kText}},
+    {"icon", {DialogItemKind::kIcon, Argument::kResourceID, true}},
+    {"picture", {DialogItemKind::kPicture, Argument::kResourceID, true}},
 };
 
 const Keywords<int16_t> kWindowKinds = {
@@ -102,7 +104,7 @@ class Compiler {
     item.bounds = SizeAt(left, top);
     if (kind.argument == Argument::kText) item.data = in_.ShortText();
     if (kind.argument == Argument::kResourceID) item.data = AsText(BytesOf(BeI16(in_.Int16())));
-    item.kind = kind.code | (in_.Accept("disabled") ? kItemDisabled : 0);
+    item.kind = kind.code() | (in_.Accept("disabled") ? kItemDisabled : 0);
   }
 
   void Dialog() {

@@ -16,7 +16,6 @@ using host::WindowClass;
 
 namespace {
 
-constexpr uint8_t kItemDisabled = 128;
 constexpr int kHidingDistance = 16384;
 
 TextParameters gParameters;

@@ -37,6 +37,8 @@ enum class DialogItemKind : uint8_t {
   kIcon = 32,
   kPicture = 64,
 };
+// Added to the kind in a stored item list: the item takes no clicks.
+constexpr uint8_t kItemDisabled = 0x80;
 
 // Called with the dialog's port current.
 using UserItemProc = std::function<void(DialogRef dialog, int item)>;
