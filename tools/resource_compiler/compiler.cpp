@@ -6,6 +6,7 @@
 #include "platform/core/byte_stream.h"
 #include "platform/core/geometry.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/menus.h"
 #include "source_reader.h"
 
 namespace {
@@ -148,9 +149,9 @@ class Compiler {
     const ResID id = in_.Int16();
     const std::string title = in_.ShortText();
     ByteWriter items;
-    uint32_t enabled = ~0u;  // bit n, from the low end, for item n; items past 31 cannot be disabled
+    uint32_t enabled = ~0u;  // bit 0 for the menu, and bit n, from the low end, for item n
     for (int number = 1; in_.NextInBlock(); ++number) {
-      if (!WriteMenuItem(items) && number < 32) enabled &= ~(1u << number);
+      if (!WriteMenuItem(items) && number <= kItemsWithEnableBit) enabled &= ~(1u << number);
     }
     ByteWriter out;
     out.U16(id).Zeros(8).U32(enabled).String(title).Append(items.bytes()).U8(0);

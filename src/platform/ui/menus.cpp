@@ -41,9 +41,8 @@ void Insert(MenuRef menu, Menu::Item item, int afterItem) {
 std::optional<Menu> ReadMenu(ByteSpan data) {
   ByteReader in(data);
   Menu menu = {.id = in.I16()};
-  in.Skip(8);                                 // size and definition procedure
-  const uint32_t enabled = in.U32();          // bit 0 for the menu, bit n for item n
-  constexpr size_t kItemsWithEnableBit = 31;  // the rest are always enabled
+  in.Skip(8);                         // size and definition procedure
+  const uint32_t enabled = in.U32();  // bit 0 for the menu, bit n for item n
   menu.enabled = enabled & 1;
   const std::string_view title = in.String();
   menu.title = DisplayText(title == kApplicationMenuTitle ? "Installer" : title).unicode();
@@ -52,7 +51,7 @@ std::optional<Menu> ReadMenu(ByteSpan data) {
     const size_t number = menu.items.size() + 1;
     menu.items.push_back({.text = DisplayText(text).unicode(),
                           .key = char(std::isgraph(key) ? std::toupper(key) : 0),
-                          .enabled = number > kItemsWithEnableBit || (enabled >> number & 1),
+                          .enabled = number > size_t{kItemsWithEnableBit} || (enabled >> number & 1),
                           .isSeparator = text.starts_with('-')});
   }
   return in.ok() ? std::optional(menu) : std::nullopt;

@@ -3,6 +3,9 @@
 
 #include "platform/ui/events.h"
 
+// A stored menu has an enable bit for each of its first items; the later ones are always enabled.
+constexpr int kItemsWithEnableBit = 31;
+
 // A new menu from the 'MENU' resource; null when that is missing or damaged.
 MenuRef GetMenu(ResID id);
 // Not while the bar or a popup shows it.
