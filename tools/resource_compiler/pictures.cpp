@@ -5,6 +5,7 @@
 
 #include "platform/core/byte_stream.h"
 #include "platform/core/geometry.h"
+#include "platform/media/pict_format.h"
 
 namespace {
 
@@ -54,21 +55,23 @@ Bytes ComponentsOfRow(const QImage& image, int y) {
 }
 
 void WriteDirectBits(ByteWriter& out, const QImage& image, const BeRect& bounds) {
-  constexpr uint16_t kDirectBitsRect = 0x009A;
   constexpr uint32_t kNoBaseAddress = 0xFF;
-  constexpr uint16_t kIsPixMap = 0x8000;
-  constexpr uint16_t kPackedByComponent = 4;
-  constexpr uint16_t kDirectPixels = 16;
-  constexpr int kWidestRowWithByteCount = 250;
   const int rowBytes = image.width() * 4;
 
-  out.U16(kDirectBitsRect).U32(kNoBaseAddress).U16(kIsPixMap | rowBytes).Write(bounds);
-  out.U16(0).U16(kPackedByComponent).U32(0).U32(k72Dpi).U32(k72Dpi);
-  out.U16(kDirectPixels).U16(32).U16(3).U16(8).Zeros(12);  // 32 bits a pixel, in 3 components of 8
-  out.Write(bounds).Write(bounds).U16(0);                  // from, to and mode
+  out.U16(pict::kDirectBitsRect).U32(kNoBaseAddress).U16(pict::kIsPixMap | rowBytes).Write(bounds);
+  // 32 bits a pixel, in 3 components of 8
+  out.Write(pict::PixMapFields{.packType = pict::kByComponent,
+                               .hRes = k72Dpi,
+                               .vRes = k72Dpi,
+                               .pixelType = pict::kDirectPixelType,
+                               .pixelSize = 32,
+                               .cmpCount = 3,
+                               .cmpSize = 8});
+  out.Write(bounds).Write(bounds).U16(0);  // from, to and mode
   for (int y = 0; y < image.height(); ++y) {
     const Bytes packed = PackBits(ComponentsOfRow(image, y));
-    (rowBytes > kWidestRowWithByteCount ? out.U16(packed.size()) : out.U8(packed.size())).Append(packed);
+    (rowBytes > pict::kLongestRowWithByteCount ? out.U16(packed.size()) : out.U8(packed.size()))
+        .Append(packed);
   }
   out.AlignToWord();
 }
@@ -76,8 +79,7 @@ void WriteDirectBits(ByteWriter& out, const QImage& image, const BeRect& bounds)
 }  // namespace
 
 std::optional<Bytes> EncodePicture(const std::filesystem::path& file) {
-  constexpr uint16_t kVersion = 0x0011, kVersion2 = 0x02FF, kHeader = 0x0C00, kExtendedHeader = 0xFFFE;
-  constexpr uint16_t kClip = 0x0001, kRectangularRegionSize = 10, kEndOfPicture = 0x00FF;
+  constexpr uint16_t kRectangularRegionSize = 10;
   // Narrower rows would have to be stored unpacked, and wider ones do not fit the row length's 14 bits.
   constexpr int kNarrowest = 2, kWidest = 4095;
 
@@ -86,11 +88,11 @@ std::optional<Bytes> EncodePicture(const std::filesystem::path& file) {
   const BeRect bounds = Rect{0, 0, image.height(), image.width()};
 
   ByteWriter out;
-  out.U16(0).Write(bounds).U16(kVersion).U16(kVersion2);
-  out.U16(kHeader).U16(kExtendedHeader).U16(0).U32(k72Dpi).U32(k72Dpi).Write(bounds).U32(0);
-  out.U16(kClip).U16(kRectangularRegionSize).Write(bounds);
+  out.U16(0).Write(bounds).U32(pict::kVersion2);
+  out.U16(pict::kHeader).U16(pict::kExtendedHeader).U16(0).U32(k72Dpi).U32(k72Dpi).Write(bounds).U32(0);
+  out.U16(pict::kClip).U16(kRectangularRegionSize).Write(bounds);
   WriteDirectBits(out, image, bounds);
-  return out.U16(kEndOfPicture).bytes();
+  return out.U16(pict::kEndOfPicture).bytes();
 }
 
 std::optional<Bytes> EncodeSmallIcons(const std::filesystem::path& file) {

@@ -2,6 +2,7 @@
 
 #include "platform/core/byte_stream.h"
 #include "platform/core/geometry.h"
+#include "platform/media/pict_format.h"
 
 namespace host {
 namespace {
@@ -11,20 +12,6 @@ constexpr int64_t kMaxCanvasPixels = 16 << 20;
 constexpr int64_t kMaxPixelsOfWork = 4 * kMaxCanvasPixels;
 
 constexpr uint32_t kOpaque = 0xFF000000;
-constexpr uint32_t kVersion2 = 0x001102FF;
-constexpr int16_t kExtendedHeader = -2;
-
-enum Opcode : uint16_t {
-  kBitsRect = 0x90,
-  kBitsRgn = 0x91,
-  kPackBitsRect = 0x98,
-  kPackBitsRgn = 0x99,
-  kDirectBitsRect = 0x9A,
-  kDirectBitsRgn = 0x9B,
-  kEndOfPicture = 0xFF,
-  kHeader = 0x0C00,
-};
-
 // What follows the fixed bytes of an opcode.
 enum class Tail { kNone, kText, kCounted, kLongCounted, kSelfSized, kUnreadable };
 
@@ -110,18 +97,6 @@ bool SkipOperands(ByteReader& in, uint16_t opcode) {
   return true;
 }
 
-// What a pixel map has beyond the row length and bounds of a plain bitmap.
-struct PixMapFields {
-  BeU16 version;
-  BeU16 packType;
-  BeU32 packSize, hRes, vRes;
-  BeU16 pixelType, pixelSize, cmpCount, cmpSize;
-  BeU32 planeBytes, table, reserved;
-};
-static_assert(sizeof(PixMapFields) == 36);
-
-enum PackType : uint16_t { kUnpacked = 1, kWithoutPadByte = 2 };
-
 enum class RowLayout {
   kIndexed,
   kRGB555,
@@ -159,13 +134,13 @@ std::vector<uint32_t> ReadColorTable(ByteReader& in) {
   return palette;
 }
 
-bool SetDirectLayout(Bitmap& bitmap, const PixMapFields& fields) {
-  if (fields.packType == kUnpacked) bitmap.packed = false;
+bool SetDirectLayout(Bitmap& bitmap, const pict::PixMapFields& fields) {
+  if (fields.packType == pict::kUnpacked) bitmap.packed = false;
   if (bitmap.depth == 16) {
     bitmap.layout = RowLayout::kRGB555;
     return true;
   }
-  const bool padless = bitmap.packed && fields.packType == kWithoutPadByte;
+  const bool padless = bitmap.packed && fields.packType == pict::kWithoutPadByte;
   if (padless) bitmap.packed = false;
   bitmap.layout = bitmap.packed ? RowLayout::kPlanar : RowLayout::kInterleaved;
   bitmap.components = bitmap.packed ? fields.cmpCount.value() : padless ? 3 : 4;
@@ -173,18 +148,17 @@ bool SetDirectLayout(Bitmap& bitmap, const PixMapFields& fields) {
 }
 
 std::optional<Bitmap> ReadBitmapHeader(ByteReader& in, uint16_t opcode) {
-  constexpr uint16_t kIsPixMap = 0x8000;
   constexpr uint16_t kRowBytesMask = 0x7FFF;
   constexpr int kShortestPackedRow = 8;
 
-  const bool direct = opcode >= kDirectBitsRect;
+  const bool direct = opcode >= pict::kDirectBitsRect;
   if (direct) in.Skip(4);  // the base address
   const uint16_t rowWord = in.U16();
   Bitmap bitmap = {.bounds = in.Read<BeRect>(), .rowBytes = rowWord & kRowBytesMask};
-  bitmap.packed = opcode >= kPackBitsRect && bitmap.rowBytes >= kShortestPackedRow;
+  bitmap.packed = opcode >= pict::kPackBitsRect && bitmap.rowBytes >= kShortestPackedRow;
 
-  if (direct || rowWord & kIsPixMap) {
-    const auto fields = in.Read<PixMapFields>();
+  if (direct || rowWord & pict::kIsPixMap) {
+    const auto fields = in.Read<pict::PixMapFields>();
     bitmap.depth = fields.pixelSize;
     if (direct ? !SetDirectLayout(bitmap, fields) : bitmap.depth == 0 || 8 % bitmap.depth != 0) {
       return std::nullopt;
@@ -214,9 +188,8 @@ Bytes UnpackBits(ByteReader in, size_t unit, size_t length) {
 }
 
 Bytes ReadRow(ByteReader& in, const Bitmap& bitmap) {
-  constexpr int kLongestRowWithByteCount = 250;
   if (!bitmap.packed) return ToBytes(in.Take(bitmap.RowLength()));
-  const size_t count = bitmap.rowBytes > kLongestRowWithByteCount ? in.U16() : in.U8();
+  const size_t count = bitmap.rowBytes > pict::kLongestRowWithByteCount ? in.U16() : in.U8();
   return UnpackBits(ByteReader(in.Take(count)), bitmap.layout == RowLayout::kRGB555 ? 2 : 1,
                     bitmap.RowLength());
 }
@@ -258,10 +231,11 @@ class Reader {
   std::optional<PictCanvas> Read() {
     in_.Skip(2);  // the size, which is too small a field to be true
     space_ = in_.Read<BeRect>();
-    if (in_.U32() != kVersion2 || space_.empty() || Area(space_) > kMaxCanvasPixels) return std::nullopt;
+    if (in_.U32() != pict::kVersion2 || space_.empty() || Area(space_) > kMaxCanvasPixels)
+      return std::nullopt;
     canvas_ = {space_.width(), space_.height(), std::vector<uint32_t>(Area(space_))};
 
-    for (uint16_t opcode = in_.U16(); opcode != kEndOfPicture; opcode = in_.U16()) {
+    for (uint16_t opcode = in_.U16(); opcode != pict::kEndOfPicture; opcode = in_.U16()) {
       if (!Perform(opcode) || !in_.ok()) return std::nullopt;
       in_.AlignToWord();
     }
@@ -271,13 +245,13 @@ class Reader {
  private:
   bool Perform(uint16_t opcode) {
     switch (opcode) {
-      case kHeader: return ReadHeader();
-      case kBitsRect:
-      case kBitsRgn:
-      case kPackBitsRect:
-      case kPackBitsRgn:
-      case kDirectBitsRect:
-      case kDirectBitsRgn: return ReadBitmap(opcode);
+      case pict::kHeader: return ReadHeader();
+      case pict::kBitsRect:
+      case pict::kBitsRgn:
+      case pict::kPackBitsRect:
+      case pict::kPackBitsRgn:
+      case pict::kDirectBitsRect:
+      case pict::kDirectBitsRgn: return ReadBitmap(opcode);
       default: return SkipOperands(in_, opcode);
     }
   }
@@ -287,7 +261,7 @@ class Reader {
     in_.Skip(10);  // the resolution
     const Rect source = in_.Read<BeRect>();
     in_.Skip(4);
-    if (version == kExtendedHeader && !source.empty()) space_ = source;
+    if (version == pict::kExtendedHeader && !source.empty()) space_ = source;
     return true;
   }
 
@@ -297,7 +271,8 @@ class Reader {
     const Rect source = in_.Read<BeRect>();
     const Rect destination = in_.Read<BeRect>();
     in_.Skip(2);  // the transfer mode
-    if (opcode == kBitsRgn || opcode == kPackBitsRgn || opcode == kDirectBitsRgn) SkipSelfSized(in_);
+    if (opcode == pict::kBitsRgn || opcode == pict::kPackBitsRgn || opcode == pict::kDirectBitsRgn)
+      SkipSelfSized(in_);
 
     const Rect& bounds = bitmap->bounds;
     if (!Spend(std::max<int64_t>(Area(bounds), bitmap->RowLength() * bounds.height() / 4))) return false;
