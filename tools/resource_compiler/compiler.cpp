@@ -36,8 +36,11 @@ const Keywords<ItemKind> kItemKinds = {
     {"picture", {DialogItemKind::kPicture, Argument::kResourceID, true}},
 };
 
-const Keywords<int16_t> kWindowKinds = {
-    {"modal", 1}, {"plain", 2}, {"document", 4}, {"movable", 5}, {"sheet", 1088}};
+const Keywords<int16_t> kWindowKinds = {{"modal", kModalBox},
+                                        {"plain", kPlainBox},
+                                        {"document", kDocumentWindow},
+                                        {"movable", kMovableBox},
+                                        {"sheet", kSheetWindow}};
 
 struct DialogItem {
   Rect bounds;

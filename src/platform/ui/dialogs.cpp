@@ -44,8 +44,6 @@ static_assert(sizeof(ControlTemplate) == 22);
 Bytes ResourceData(OSType type, ResID id) { return GetResource(type, id).value_or(Bytes()); }
 
 WindowClass ClassOf(int definition) {
-  constexpr int kModalBox = 1, kPlainBox = 2, kShadowedBox = 3, kMovableBox = 5;
-  constexpr int kFirstThemeDialog = 1040;  // sheets are among them
   if (definition == kPlainBox || definition == kShadowedBox) return WindowClass::kPlain;
   const bool isDialog =
       definition == kModalBox || definition == kMovableBox || definition >= kFirstThemeDialog;

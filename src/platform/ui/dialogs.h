@@ -40,6 +40,17 @@ enum class DialogItemKind : uint8_t {
 // Added to the kind in a stored item list: the item takes no clicks.
 constexpr uint8_t kItemDisabled = 0x80;
 
+// The window definitions that a stored dialog names.
+enum WindowDefinition : int16_t {
+  kModalBox = 1,
+  kPlainBox = 2,
+  kShadowedBox = 3,
+  kDocumentWindow = 4,
+  kMovableBox = 5,
+  kFirstThemeDialog = 1040,  // the theme's dialogs, sheets among them
+  kSheetWindow = 1088,
+};
+
 // Called with the dialog's port current.
 using UserItemProc = std::function<void(DialogRef dialog, int item)>;
 
