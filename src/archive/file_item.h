@@ -3,6 +3,7 @@
 
 #include "archive/action_fields.h"
 #include "platform/core/handles.h"
+#include "platform/files/finder_info.h"
 #include "platform/files/fsspec.h"
 
 using Str32 = PascalString<32>;
@@ -116,10 +117,12 @@ struct FileItemRec {
   uint16_t shadowSourceID() const { return LowHalf(crc); }
   bool FolderIsNew() const { return dataOffset == 1; }  // this run made it, rather than found it
   void SetFolderIsNew(bool isNew) { dataOffset = isNew; }
-  // `fileType` to `finderFolder` as the 16 bytes of Finder information that they are.
-  ByteSpan finderInfoBytes() const { return BytesOf(*this).subspan(offsetof(FileItemRec, fileType), 16); }
+  // `fileType` to `finderFolder` as the Finder information that they are.
+  ByteSpan finderInfoBytes() const {
+    return BytesOf(*this).subspan(offsetof(FileItemRec, fileType), sizeof(FInfo));
+  }
   MutableByteSpan finderInfoBytes() {
-    return MutableBytesOf(*this).subspan(offsetof(FileItemRec, fileType), 16);
+    return MutableBytesOf(*this).subspan(offsetof(FileItemRec, fileType), sizeof(FInfo));
   }
 
   // Actions.
