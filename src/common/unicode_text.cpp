@@ -35,11 +35,6 @@ std::optional<CFString> CFStringCreateNameFromFSSpec(const FSSpec& item) {
   return name ? std::optional(*name) : std::nullopt;
 }
 
-Str255 FSSpecToStringPorC(const FSSpec& item) {
-  const Result<std::string> path = FSRefMakePath(item);
-  return path && path->size() <= Str255::capacity() ? Str255(*path) : Str255();
-}
-
 TextEncoding EncodingOfLanguage(int language) {
   constexpr std::pair<int, TextEncoding> kEncodings[] = {
       {11, kCFStringEncodingMacJapanese},        {14, kCFStringEncodingMacGreek},

@@ -27,6 +27,3 @@ Str255 ToUTF8Str255(CFStringView text);
 
 // Nothing when the item does not exist.
 std::optional<CFString> CFStringCreateNameFromFSSpec(const FSSpec& item);
-
-// The item's POSIX path in UTF-8. Empty on an error, and for a path of more than 255 bytes: it is never cut.
-Str255 FSSpecToStringPorC(const FSSpec& item);
