@@ -5,6 +5,7 @@
 
 #include "common/results.h"
 #include "platform/core/byte_stream.h"
+#include "platform/ui/dialogs.h"
 #include "shell/install_log.h"
 
 namespace {
@@ -233,10 +234,6 @@ constexpr int kOwnerMask = 0x3F << kOwnerShift;
 constexpr size_t kDialogItemListOffset = 18;
 constexpr size_t kAlertItemListOffset = 8;
 constexpr size_t kItemTypeOffset = 12;  // behind a placeholder and a rectangle
-constexpr uint8_t kItemDisabled = 0x80;
-constexpr uint8_t kControlItem = 7;
-constexpr uint8_t kIconItem = 32;
-constexpr uint8_t kPictureItem = 64;
 
 bool OwnedResource(ResID id, ResID owner) { return (id & kOwnerMask) >> kOwnerShift == owner; }
 
@@ -262,9 +259,11 @@ std::vector<size_t> IDsInItemList(ByteReader& reader) {
   std::vector<size_t> offsets;
   for (int items = reader.I16() + 1; items > 0 && reader.ok(); --items) {
     reader.Skip(kItemTypeOffset);
-    const uint8_t type = reader.U8() & ~kItemDisabled;
+    const auto kind = static_cast<DialogItemKind>(reader.U8() & ~kItemDisabled);
     const size_t length = reader.U8();
-    if ((type == kControlItem || type == kIconItem || type == kPictureItem) && length >= sizeof(ResID)) {
+    const bool namesResource =
+        kind == DialogItemKind::kControl || kind == DialogItemKind::kIcon || kind == DialogItemKind::kPicture;
+    if (namesResource && length >= sizeof(ResID)) {
       offsets.push_back(reader.position());
     }
     reader.Skip(length);
