@@ -264,12 +264,13 @@ bool OverruleParent() {
   const bool readMe = KeepAgainstParent(LaunchScreen::kReadMe, OptionBit::kKeepReadMeUnderParent);
   const bool license = KeepAgainstParent(LaunchScreen::kLicense, OptionBit::kKeepLicenseUnderParent);
   KeepAgainstParent(LaunchScreen::kBillboards, OptionBit::kKeepBillboardsUnderParent);
-  if (!gSublaunchExtra.Has(LaunchScreen::kReadMe)) gPrefBits.Set(PrefBit::kNoReadMe);
   return splash || readMe || license;
 }
 
 void MergeLaunchOptions() {
   const bool keptScreen = !gUSBInstaller && OverruleParent();
+  // Whether the ReadMe is shown is decided after any overruling, and holds for a child that reports too.
+  if (!gSublaunchExtra.Has(LaunchScreen::kReadMe)) gPrefBits.Set(PrefBit::kNoReadMe);
   const auto& flow = gSublaunchExtra.flowFlags;
   if (flow.Has(LaunchFlow::kNoEasyCustom)) gInstallType.screenFlags.Set(ScreenFlag::kNoEasyCustom);
   if (flow.Has(LaunchFlow::kNoStopButton)) gInstallType.screenFlags.Set(ScreenFlag::kNoStopButton);

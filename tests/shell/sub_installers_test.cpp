@@ -133,3 +133,13 @@ TEST(SubInstallers, AChildWithAScreenAndNoDisplayFailsTheParent) {
   EXPECT_THAT(run.errors, testing::HasSubstr("no display"));
   EXPECT_FALSE(machine.Exists("Tool") || machine.Exists("Before"));
 }
+
+TEST(SubInstallers, AChildThatReportsShowsOnlyTheTextScreensThatItsParentAsksFor) {
+  TestMachine machine;
+  Bundle child = Archive().File("Tool");
+  child.File("Resources/Docs/ReadMe.txt", "Notes").Resource("TEXT"_os, 500, "\4Docs");
+  WriteChild(machine, child);
+  const RunResult run = machine.Install(Parent());
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_TRUE(machine.Exists("Tool") && machine.Exists("After"));
+}
