@@ -29,6 +29,11 @@ constexpr OSType kCustomIconTypes[] = {"icl8"_os, "ICN#"_os, "ics#"_os, "ics8"_o
 
 constexpr uint16_t kAliasFileMode = 0775;
 
+// UTF-16 writes a character beyond the first 65,536 as two units, the first of them from this range.
+constexpr char16_t kFirstLeadingHalf = 0xD800;
+constexpr char16_t kFirstTrailingHalf = 0xDC00;
+constexpr bool IsLeadingHalf(char16_t unit) { return unit >= kFirstLeadingHalf && unit < kFirstTrailingHalf; }
+
 void SetAliasBundleTypeCreator(const FSSpec& folder, FInfo& alias) {
   const Result<CFBundle> bundle = CFBundle::Create(folder);
   if (!bundle) return;
@@ -61,7 +66,10 @@ CFString AliasName(const FileItemRec& entry, const FSSpec& target) {
       entry.secondName.empty() ? GetMessage(msg::kAliasNamePattern) : Str255(entry.secondName);
   const CFString name =
       MyCFParamText(MyCFStringCreateWithBytes(pattern), {CFStringCreateNameFromFSSpec(target)});
-  return name.substr(0, Str31::capacity());
+  CFString cut = name.substr(0, Str31::capacity());
+  // Not between the two halves of a character.
+  if (cut.size() < name.size() && IsLeadingHalf(cut.back())) cut.pop_back();
+  return cut;
 }
 
 OSErr ClearWayForAlias(const FSSpec& alias, const CatInfo& target, FileItemRec entry) {

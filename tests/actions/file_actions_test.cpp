@@ -237,6 +237,7 @@ TEST_F(FileActions, AnAliasResolvesAndLooksLikeItsTarget) {
   info.Set("CFBundlePackageType", std::string("APPL")).Set("CFBundleSignature", std::string("bndl"));
   machine.Put("work/Big.app/Contents/Info.plist", AsText(CFPropertyListCreateXMLData(info)));
   machine.PutFolder("work/Café menus of the last seven summers");
+  machine.PutFolder("work/Ant 🐜🐜🐜🐜🐜🐜🐜🐜🐜🐜🐜🐜🐜🐜");
 
   const struct {
     const char *target, *pattern, *alias;
@@ -245,7 +246,9 @@ TEST_F(FileActions, AnAliasResolvesAndLooksLikeItsTarget) {
   } cases[] = {{"Tool", "", "Tool alias", TargetKind::kFile, "adrp"_os, "ours"_os},
                {"Big.app", "Start", "Start", TargetKind::kFolder, "fapa"_os, "bndl"_os},
                {"Café menus of the last seven summers", "→ ^0", "→ Café menus of the last seven ",
-                TargetKind::kFolder, "fdrp"_os, "MACS"_os}};
+                TargetKind::kFolder, "fdrp"_os, "MACS"_os},
+               // The cut would fall inside the last character.
+               {"Ant 🐜🐜🐜🐜🐜🐜🐜🐜🐜🐜🐜🐜🐜🐜", "^0", "Ant 🐜🐜🐜🐜🐜🐜🐜🐜🐜🐜🐜🐜🐜", TargetKind::kFolder, "fdrp"_os, "MACS"_os}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.target);
     ASSERT_EQ(Run(Archive()
