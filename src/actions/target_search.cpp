@@ -124,6 +124,7 @@ Result<FSSpec> TargetSearch::NextMatch() {
   if (auto* indexed = std::get_if<IndexedSearch>(&search_)) return indexed->PBIndexedSearch();
   while (true) {
     const Result<std::optional<FSSpec>> step = std::get<CatalogSearch>(search_).PBCatSearch();
+    // Once the user has stopped the run, nothing more is acted on, not even a match that came with the stop.
     if (OSErr err = GiveProgressTime()) return Failure(err);
     if (!step) return step.failure();
     if (*step) return **step;
