@@ -51,11 +51,15 @@ TEST(InstallRun, UserChoosesTheFolderOfAnEntry) {
   EXPECT_THAT(machine.List("chosen"), ElementsAre("file"));
 }
 
-TEST(InstallRun, ProductsOwnFolderHoldsEverythingAndGoesWithAFailure) {
+TEST(InstallRun, ProductsOwnFolderHoldsEverythingAndGoesWithARunThatDoesNotSucceed) {
   const auto bundle = [](const Archive& archive) { return Bundle(archive).Strings(10000, {"Product"}); };
   TestMachine machine;
   machine.Install(bundle(Archive().File("file").FailingStop()));
   EXPECT_FALSE(machine.Exists("Product"));
+  // Nobody is there to let the other applications be quit, so the run ends before its first entry.
+  machine.Install(bundle(Archive().File("file")).Log().Set(OptionBit::kQuitOtherApplications));
+  EXPECT_FALSE(machine.Exists("Product"));
+  EXPECT_FALSE(machine.Exists("Install Log"));
   ASSERT_THAT(machine.Install(bundle(Archive().File("file"))), Succeeded());
   EXPECT_THAT(machine.List("Product"), ElementsAre("file"));
   EXPECT_EQ(ModeOf(machine, "Product"), 0775);
