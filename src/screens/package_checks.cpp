@@ -62,22 +62,28 @@ void FixParentPackage(int index) {
   }
 }
 
-void UncheckRival(int rival, int chosen) {
-  if (gPackages[rival].checkState == kOff) return;
+// Whether it was checked.
+bool UncheckRival(int rival, int chosen) {
+  if (gPackages[rival].checkState == kOff) return false;
   SetCheckState(rival, kOff);
   // What is nested in a closed row has no row of its own, and would be installed unseen.
   const bool holdsChosen = rival < chosen && chosen < EndOfSubtree(rival);
   if (!holdsChosen) FixChildren(rival, kOff);
+  return true;
 }
 
-// Unchecks the other entries between the two separators around `entries[position]`.
+// Unchecks the other entries between the two separators around `entries[position]`. The parents of all
+// of them then sum up what is left; among the rivals may be the chosen one's own parent.
 void FixMEPS(std::span<const int16_t> entries, int position) {
+  std::vector<int> rivals;
   for (const int step : {-1, 1}) {
     for (int i = position + step; i >= 0 && i < std::ssize(entries); i += step) {
       if (gPackages[entries[i]].IsSeparator()) break;
-      UncheckRival(entries[i], entries[position]);
+      if (UncheckRival(entries[i], entries[position])) rivals.push_back(entries[i]);
     }
   }
+  for (const int rival : rivals) FixParentPackage(rival);
+  FixParentPackage(entries[position]);
 }
 
 // `entries` are the packages as the one who asks sees them: the list's rows, or all.

@@ -68,6 +68,15 @@ TEST(PackageChecks, AnExclusiveGroupKeepsOneChoiceAndNothingOfItsRival) {
   EXPECT_EQ(Checked(), "Core Imperial Help");
   Toggle("Imperial");
   EXPECT_EQ(Checked(), "Core Help");
+
+  // A nested package of a member, in an open row, is a choice of its parent, which its rival gives way to.
+  gPackIndexes.insert(std::ranges::find(gPackIndexes, IndexOf("Metric")) + 1, IndexOf("Tables"));
+  Toggle("Imperial");
+  Toggle("Tables");
+  EXPECT_EQ(Checked(), "Core Metric Tables Help");
+  Toggle("Imperial");
+  ChangeOnePackage(IndexOf("Tables"), CheckState::kOn);
+  EXPECT_EQ(Checked(), "Core Metric Tables Help");
 }
 
 TEST(PackageChecks, DependenciesAreThoseOfTheToggledPackageAlone) {
