@@ -90,6 +90,11 @@ void FixMEPS(std::span<const int16_t> entries, int position) {
 void ChangeEntry(std::span<const int16_t> entries, int position, CheckState state) {
   const int index = entries[position];
   gRecalcSelSize = true;
+  // A dependency or a script may name a package that this machine cannot take, and which has no row.
+  if (state != kOff && !ValidGestalt(gPackages[index].gestaltMask)) {
+    SkipBadPackages(index);
+    return DrawPackageLine(index);
+  }
   SetCheckState(index, state);
   if (HasNestedPackages(gPackages[index])) FixChildren(index, state);
   FixParentPackage(index);

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "archive/install_choices.h"
+#include "archive/requirements.h"
 #include "support/loaded_catalog.h"
 
 namespace {
@@ -93,6 +94,19 @@ TEST(PackageChecks, DependenciesAreThoseOfTheToggledPackageAlone) {
   EXPECT_EQ(Checked(), "Editor Library Core");
   Toggle("Editor");
   EXPECT_EQ(Checked(), "Viewer");
+}
+
+TEST(PackageChecks, NothingChecksAPackageThatThisMachineCannotTake) {
+  Archive archive;
+  archive.Package("Editor").WithPackage([](PackageRec& editor) { editor.checkWhenOn = MaskOf<32>({2, 4}); });
+  archive.Package("Driver").WithPackage([](PackageRec& driver) { driver.gestaltMask.Set(0); });
+  Load(archive.Package("Manual", 1).Package("Fonts"));
+  gGestaltList = {{.selector = "QDRW"_os, .test = GestaltTest::kEqual, .value = 0}};
+
+  Toggle("Editor");
+  EXPECT_EQ(Checked(), "Editor Fonts");
+  ChangeOnePackage(IndexOf("Driver"), CheckState::kOn);
+  EXPECT_EQ(Checked(), "Editor Fonts");
 }
 
 TEST(PackageChecks, AParentsMaskTakesThePlaceOfTheDefaults) {
