@@ -22,19 +22,31 @@ namespace {
 constexpr ResID kInsertDiskDialog = 1030;
 constexpr int kDiskNameItem = 3;
 constexpr std::string_view kArchiveInBundle = "Contents/InstallerData/Installer.data";
+constexpr OSType kApplicationType = "APPL"_os;
 
 bool IsNamedLike(std::string_view name, const DiskRec& disk) {
   return EqualString(name, disk.diskName, TextMatch::kIgnoreCaseAndMarks);
 }
 
+enum class Search {
+  kExact,           // the header names the wanted segment
+  kAnyApplication,  // an installer application of any other archive will do
+};
+
+bool IsWanted(const SegmentHeader& header, const WantedSegment& wanted, Search search) {
+  if (header.tag != kSegmentTag) return false;
+  if (header.archiveID == wanted.archiveID) return header.segmentNumber == wanted.number;
+  return search == Search::kAnyApplication;
+}
+
 // fnfErr for any other file. Where it is the segment, its folder becomes the source folder.
-Result<RefNum> OpenIfWanted(const FSSpec& file, FolderID folder, const WantedSegment& wanted) {
+Result<RefNum> OpenIfWanted(const FSSpec& file, FolderID folder, const WantedSegment& wanted,
+                            Search search = Search::kExact) {
   const Result<RefNum> opened = OpenFile(file, fsRdPerm, Fork::kData);
   if (!opened) return opened;
   ScopedFork fork(*opened);
   SegmentHeader header;
-  if (ReadData(fork, 0, MutableBytesOf(header)).error != noErr || header.tag != kSegmentTag ||
-      header.segmentNumber != wanted.number || header.archiveID != wanted.archiveID) {
+  if (ReadData(fork, 0, MutableBytesOf(header)).error != noErr || !IsWanted(header, wanted, search)) {
     return Failure(fnfErr);
   }
   gVolume = folder.vRefNum;
@@ -42,20 +54,35 @@ Result<RefNum> OpenIfWanted(const FSSpec& file, FolderID folder, const WantedSeg
   return fork.Release();
 }
 
-// The first segment lies inside the installer's bundle.
-Result<FSSpec> CandidateFile(FolderID folder, const FolderEntry& entry, const WantedSegment& wanted) {
+// An installer's data lie inside its bundle, or in the data fork of a file of type 'APPL'. The first segment
+// is always in an installer; any other may lie in a file of any name.
+Result<FSSpec> CandidateFile(FolderID folder, const FolderEntry& entry, const WantedSegment& wanted,
+                             Search search) {
   const FSSpec item = ItemIn(folder, entry.name);
-  if (!entry.isFolder) return item;
-  const Result<FolderID> bundle = wanted.number == 1 ? FSpGetDirectoryID(item) : Failure(fnfErr);
+  const bool inInstaller = wanted.number == 1 || search == Search::kAnyApplication;
+  if (!entry.isFolder) {
+    if (search == Search::kExact || FSpGetFInfo(item).value_or({}).fdType == kApplicationType) return item;
+    return Failure(fnfErr);
+  }
+  const Result<FolderID> bundle = inInstaller ? FSpGetDirectoryID(item) : Failure(fnfErr);
   return bundle ? FindRelativeItem(*bundle, kArchiveInBundle) : bundle.failure();
 }
 
-Result<RefNum> DiskHasSegment(FolderID folder, const WantedSegment& wanted) {
+Result<RefNum> SearchFolder(FolderID folder, const WantedSegment& wanted, Search search) {
   for (const FolderEntry& entry : ListFolder(folder).value_or({})) {
-    const Result<FSSpec> file = CandidateFile(folder, entry, wanted);
-    if (const Result<RefNum> fork = file ? OpenIfWanted(*file, folder, wanted) : file.failure()) return fork;
+    const Result<FSSpec> file = CandidateFile(folder, entry, wanted, search);
+    if (const Result<RefNum> fork = file ? OpenIfWanted(*file, folder, wanted, search) : file.failure()) {
+      return fork;
+    }
   }
   return Failure(fnfErr);
+}
+
+// The wanted segment itself is preferred to an application of another archive in the same folder.
+Result<RefNum> DiskHasSegment(FolderID folder, const WantedSegment& wanted) {
+  if (const Result<RefNum> fork = SearchFolder(folder, wanted, Search::kExact)) return fork;
+  if (!wanted.anyApplication) return Failure(fnfErr);
+  return SearchFolder(folder, wanted, Search::kAnyApplication);
 }
 
 Result<RefNum> SearchMountedDisks(const WantedSegment& wanted) {
@@ -86,7 +113,9 @@ Result<RefNum> SearchBeside(FolderID folder, const WantedSegment& wanted) {
   return Failure(fnfErr);
 }
 
-Result<RefNum> SearchUpForParentBNDLFolder(FolderID folder, const WantedSegment& wanted) {
+// Only the segment itself is looked for here.
+Result<RefNum> SearchUpForParentBNDLFolder(FolderID folder, WantedSegment wanted) {
+  wanted.anyApplication = false;
   const std::optional<FolderID> holder = LocationIsInBundle(folder);
   return holder ? SearchBeside(*holder, wanted) : Failure(fnfErr);
 }

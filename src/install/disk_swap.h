@@ -9,6 +9,9 @@ struct WantedSegment {
   uint32_t archiveID = 0;
   const DiskRec* disk = nullptr;          // null beyond the archive's list of disks
   const DiskRec* previousDisk = nullptr;  // of the segment that was found last, if that is known
+  // Each CD of a set may carry an installer of its own, whose data then serve as that disk's segment. Such an
+  // application is taken whatever archive it belongs to, unless it is another segment of this one.
+  bool anyApplication = false;
 };
 
 // Both give the open data fork, and make its folder the source folder. kUserStopped when the user gives up.

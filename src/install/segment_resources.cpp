@@ -6,11 +6,16 @@
 #include "install/segments.h"
 #include "platform/files/catalog.h"
 #include "platform/files/forks.h"
+#include "platform/files/names.h"
+#include "platform/files/resources.h"
 #include "shell/run_state.h"
 
 RefNum gResRefNum = kResFileNotOpened;
 
 namespace {
+
+constexpr std::string_view kArchiveFolderInBundle = "InstallerData";
+constexpr std::string_view kResourcesInBundle = "Resources/Installer.rsrc";
 
 void SetFilesResRefNum() {
   for (FileItemRec& item : gfFiles) {
@@ -18,13 +23,22 @@ void SetFilesResRefNum() {
   }
 }
 
+// A file of type 'APPL' has its resources in its resource fork, a bundle in a resource file beside its data.
+Result<RefNum> OpenApplicationResources(const FSSpec& segment) {
+  if (FSpGetFInfo(segment).value_or({}).fdType == "APPL"_os) return FSpOpenResFile(segment);
+  const Result<CatInfo> dataFolder = PBGetCatInfoSync(segment.parent());
+  if (!dataFolder || dataFolder->spec.name != kArchiveFolderInBundle) return Failure(fnfErr);
+  const Result<FSSpec> resources = FindRelativeItem(dataFolder->spec.parent(), kResourcesInBundle);
+  return resources ? FSOpenResourceFile(*resources) : resources.failure();
+}
+
 }  // namespace
 
 void OpenSubResFile(RefNum segment) {
   const Result<FSSpec> file = GetFileLocation(segment);
-  if (!file || FSpGetFInfo(*file).value_or({}).fdType != "APPL"_os) return;
+  if (!file) return;
   const CurResFileKeeper keeper;
-  const Result<RefNum> resources = FSpOpenResFile(*file);
+  const Result<RefNum> resources = OpenApplicationResources(*file);
   if (!resources) return;
   gResRefNum = *resources;
   SetResArray(ResSlot::kSegment, 0, gResRefNum);

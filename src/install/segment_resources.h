@@ -3,7 +3,7 @@
 
 #include "platform/files/fsspec.h"
 
-// Opens and localises the resources of the file that has this fork, if it is an application.
+// Opens and localises the resources of the application whose data fork, or bundle, holds this fork.
 void OpenSubResFile(RefNum segment);
 // The installer's own resources serve again.
 void CloseSubResFile();

@@ -62,6 +62,7 @@ WantedSegment CurrentlyWanted() {
   }
   if (gSegmentNumber > gArcnDisks) return wanted;
   wanted.disk = &gArcDiskHdl[gSegmentNumber - 1];
+  wanted.anyApplication = gIsCD;
   if (gSegmentNumber > 1) {
     wanted.number = static_cast<int>(wanted.disk->segmentNumber);
     wanted.archiveID = wanted.disk->archiveID;

@@ -120,6 +120,32 @@ TEST_F(Segments, PlainCopiesComeFromEveryDiskThatIsWantedAndNoOther) {
   EXPECT_EQ(machine.Info("App/from 2").modificationDate, 3'100'000'000);
 }
 
+// Each CD of a set may carry an installer of its own, whose data and resources then serve for that disk.
+TEST_F(Segments, OnACDAnInstallerOfAnotherArchiveServesButNoOtherSegmentOfThisOne) {
+  constexpr ResID kScript = 128;
+  const std::string big = Noise(150'000);
+  Archive archive = Archive().SegmentSize(100'000).Disk("Disk 1").Disk("Disk 2", kCDROMDisk);
+  archive.Code("Told", kShellScriptCode, kScript).File("App/big", big).File("App/two", "2").CodeAfter({0});
+  const std::vector<Bytes> segments = archive.Segments();
+  ASSERT_EQ(segments.size(), 2U);
+  machine.Write(Bundle(archive).Resource(kShellScriptCode, kScript, "echo main >\"$QUENNELBRY_ROOT/told\""));
+  machine.Remove("Downloads/Segment 2");
+
+  Bytes foreign = segments[1];
+  foreign[offsetof(SegmentHeader, archiveID)] ^= 0xFF;
+  Bundle(Archive())
+      .Resource(kShellScriptCode, kScript, "echo disk >\"$QUENNELBRY_ROOT/told\"")
+      .WriteTo(machine.Path("Volumes/Disk 2/Disk 2.app"));
+  machine.Put("Volumes/Disk 2/Disk 2.app/Contents/InstallerData/Installer.data", AsText(foreign));
+  machine.Put("Volumes/Disk 2/Another copy.app/Contents/InstallerData/Installer.data", AsText(segments[0]));
+  machine.LockVolume("Disk 2");
+
+  EXPECT_EQ(Run(TestMachine::kBundle), 0);
+  EXPECT_TRUE(machine.Read("App/big") == big);
+  EXPECT_EQ(machine.Read("App/two"), "2");
+  EXPECT_EQ(machine.Read("told"), "disk\n");
+}
+
 TEST(PlainCopy, ThatIsMissingFailsTheRunOrIsSkippedAndLeavesTheOldFile) {
   TestMachine machine({{"App/file", "old"}});
   const Archive archive = Archive().File("App/file").OnDisk(1);
