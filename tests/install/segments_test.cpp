@@ -120,6 +120,18 @@ TEST_F(Segments, PlainCopiesComeFromEveryDiskThatIsWantedAndNoOther) {
   EXPECT_EQ(machine.Info("App/from 2").modificationDate, 3'100'000'000);
 }
 
+// A CD repeats the whole tree of folders, also those whose contents lie in the archive.
+TEST_F(Segments, PlainCopyOnACDLiesUnderAllItsFolders) {
+  Archive archive = Archive().Disk("Disk 1").Disk("Disk 2", kCDROMDisk);
+  archive.File("App/archived", "1").File("App/from 2").OnDisk(2).NextSegment().File("App/archived 2", "2");
+  Bundle(archive).SegmentAt(2, "../Disk 2/data").WriteTo(machine.Path("Volumes/Disk 1/Setup.app"));
+  machine.Put("Volumes/Disk 2/App/from 2", "two");
+  machine.Put("Volumes/Disk 2/from 2", "where a disk of another kind has it");
+  ASSERT_EQ(Run("Volumes/Disk 1/Setup.app"), 0);
+  EXPECT_EQ(machine.Read("App/from 2"), "two");
+  EXPECT_EQ(machine.Read("App/archived 2"), "2");
+}
+
 // Each CD of a set may carry an installer of its own, whose data and resources then serve for that disk.
 TEST_F(Segments, OnACDAnInstallerOfAnotherArchiveServesButNoOtherSegmentOfThisOne) {
   constexpr ResID kScript = 128;
