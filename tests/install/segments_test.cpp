@@ -166,11 +166,14 @@ TEST(PlainCopy, ThatIsMissingFailsTheRunOrIsSkippedAndLeavesTheOldFile) {
   EXPECT_EQ(machine.Read("App/file"), "old");
 }
 
+// Only a CD needs the drive that another CD is in.
 TEST_F(Segments, InstallerOnLockedDisksRunsFromItsCopyAndAsksForEachDisk) {
-  Bundle bundle(ThreeSegments());
+  Bundle bundle(ThreeSegments().Disk("Disk 1").Disk("Disk 2").Disk("Disk 3", kCDROMDisk));
   bundle.SegmentAt(2, "../../Shelf/2/data").SegmentAt(3, "../../Shelf/3/data");
   bundle.WriteTo(machine.Path("Volumes/Disk 1/Setup.app"));
   machine.LockVolume("Disk 1");
+  machine.Put("Volumes/Other CD/Track 1", "music");
+  machine.LockVolume("Other CD");
   machine.Put("Shelf/wrong/data", machine.Read("Shelf/3/data"));
   machine.AddCommand("udisksctl", R"(chmod u+w "$4" && mv "$4" "$QUENNELBRY_ROOT/Shelf")");
   const auto ejected = [&](const std::string& name) {
@@ -191,8 +194,10 @@ TEST_F(Segments, InstallerOnLockedDisksRunsFromItsCopyAndAsksForEachDisk) {
   InsertDisk("Shelf/wrong", "Disk 2");
   display.Await("the wrong disk go", ejected("Disk 2"));
   machine.Remove("Shelf/Disk 2");
+  EXPECT_TRUE(machine.Exists("Volumes/Other CD"));
   InsertDisk("Shelf/2", "Disk 2");
   display.Await("the second disk go", ejected("Disk 2"));
+  display.Await("the other CD go", ejected("Other CD"));
   InsertDisk("Shelf/3", "Disk 3");
 
   EXPECT_EQ(StatusOfCopy(), 0);
