@@ -121,15 +121,18 @@ TEST_F(Segments, PlainCopiesComeFromEveryDiskThatIsWantedAndNoOther) {
 }
 
 // A CD repeats the whole tree of folders, also those whose contents lie in the archive.
-TEST_F(Segments, PlainCopyOnACDLiesUnderAllItsFolders) {
+TEST_F(Segments, PlainCopyOnACDLiesUnderAllItsFoldersAndTheDiskIsLogged) {
   Archive archive = Archive().Disk("Disk 1").Disk("Disk 2", kCDROMDisk);
   archive.File("App/archived", "1").File("App/from 2").OnDisk(2).NextSegment().File("App/archived 2", "2");
-  Bundle(archive).SegmentAt(2, "../Disk 2/data").WriteTo(machine.Path("Volumes/Disk 1/Setup.app"));
+  Bundle(archive).SegmentAt(2, "../Disk 2/data").Log().WriteTo(machine.Path("Volumes/Disk 1/Setup.app"));
   machine.Put("Volumes/Disk 2/App/from 2", "two");
   machine.Put("Volumes/Disk 2/from 2", "where a disk of another kind has it");
   ASSERT_EQ(Run("Volumes/Disk 1/Setup.app"), 0);
   EXPECT_EQ(machine.Read("App/from 2"), "two");
   EXPECT_EQ(machine.Read("App/archived 2"), "2");
+  std::string line;  // the log is in UTF-16
+  for (const char c : std::string_view("Reading from disk: Disk 2\r")) line += {'\0', c};
+  EXPECT_THAT(machine.Read("Install Log"), testing::HasSubstr(line));
 }
 
 // Each CD of a set may carry an installer of its own, whose data and resources then serve for that disk.
