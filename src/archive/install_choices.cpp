@@ -101,6 +101,8 @@ PackagesOffered AppendPackages(MenuRef menu) {
   return offered;
 }
 
+// Checks the package and what it holds, and shows the packages that enclose it as partly checked. Their other
+// members, the package's siblings among them, stay unchecked.
 void CheckWithRelatives(int index) {
   PackageRec& chosen = gPackages[index];
   chosen.checkState = CheckState::kOn;
