@@ -113,14 +113,14 @@ Result<RefNum> SearchBeside(FolderID folder, const WantedSegment& wanted) {
   return Failure(fnfErr);
 }
 
-// Only the segment itself is looked for here.
-Result<RefNum> SearchUpForParentBNDLFolder(FolderID folder, WantedSegment wanted) {
-  wanted.anyApplication = false;
+Result<RefNum> SearchUpForParentBNDLFolder(FolderID folder, const WantedSegment& wanted) {
   const std::optional<FolderID> holder = LocationIsInBundle(folder);
   return holder ? SearchBeside(*holder, wanted) : Failure(fnfErr);
 }
 
-Result<RefNum> SearchNearSource(const WantedSegment& wanted) {
+// Only the segment itself is looked for here: another archive's installer beside this one's is not a disk.
+Result<RefNum> SearchNearSource(WantedSegment wanted) {
+  wanted.anyApplication = false;
   if (GetIsFloppy(gVolume)) return Failure(fnfErr);
   const FolderID source = {gVolume, gSourceDirID};
   if (const Result<RefNum> fork = DiskHasSegment(source, wanted)) return fork;

@@ -161,6 +161,18 @@ TEST_F(Segments, OnACDAnInstallerOfAnotherArchiveServesButNoOtherSegmentOfThisOn
   EXPECT_EQ(machine.Read("told"), "disk\n");
 }
 
+TEST_F(Segments, AnInstallerOfAnotherArchiveBesideThisOneIsNoDisk) {
+  Archive archive = Archive().SegmentSize(100'000).Disk("Disk 1").Disk("Disk 2", kCDROMDisk);
+  archive.File("App/big", Noise(150'000)).File("App/two", "2");
+  Bytes foreign = archive.Segments()[1];
+  foreign[offsetof(SegmentHeader, archiveID)] ^= 0xFF;
+  machine.Write(archive);
+  machine.Remove("Downloads/Segment 2");
+  machine.Put("Downloads/Other.app/Contents/InstallerData/Installer.data", AsText(foreign));
+  EXPECT_EQ(Run(TestMachine::kBundle), 1);
+  EXPECT_FALSE(machine.Exists("App/two"));
+}
+
 TEST(PlainCopy, ThatIsMissingFailsTheRunOrIsSkippedAndLeavesTheOldFile) {
   TestMachine machine({{"App/file", "old"}});
   const Archive archive = Archive().File("App/file").OnDisk(1);
