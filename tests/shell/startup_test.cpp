@@ -1,4 +1,6 @@
+#include "archive/install_choices.h"
 #include "platform/core/text_encoding.h"
+#include "screens/easy_screen.h"
 #include "shell/event_suite.h"
 #include "shell/run_state.h"
 #include "shell/startup_checks.h"
@@ -157,6 +159,19 @@ TEST(Startup, ABundleWithoutANameIsCalledAfterItsProgram) {
   UserDriver user(machine);
   user.Settle();
   EXPECT_EQ(ToUTF8(gArcName), "Installer");
+}
+
+TEST(Startup, StartsOnCustomOnlyWhenTheSettingsChooseItEvenNegated) {
+  Archive archive;
+  archive.Package("Extras").File("Easy").File("Tool").In({1});
+  for (const int8_t choice : {int8_t{2}, int8_t{5}, int8_t{-2}, int8_t{-1}}) {
+    TestMachine machine;
+    machine.Write(Bundle(archive).Wizard().With(
+        [=](InstallType& settings) { settings.defaultInstallChoice = choice; }));
+    UserDriver user(machine);
+    user.Settle();
+    EXPECT_EQ(CurrentInstallChoice(), std::abs(choice) == 2 ? gCustomItem : gEasyItem) << int{choice};
+  }
 }
 
 TEST(Signals, RollAnUnattendedInstallBack) {
