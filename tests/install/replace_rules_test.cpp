@@ -1,5 +1,6 @@
 #include "install/support.h"
 #include "platform/core/byte_stream.h"
+#include "platform/core/property_list.h"
 #include "support/user_driver.h"
 
 namespace {
@@ -75,6 +76,41 @@ TEST(ReplaceRules, PackageIsReplacedOrKeptWhole) {
   EXPECT_THAT(machine.List("New.app"), ElementsAre("fresh"));
   EXPECT_THAT(machine.List("Kept.app"), ElementsAre("stale"));
   EXPECT_THAT(machine.List("Folder"), ElementsAre("fresh", "stale"));
+}
+
+TEST(ReplaceRules, PackageIsComparedByTheVersionOfTheBundleOnDisk) {
+  // By name: the existing bundle's version, and whether version 2.0 replaces it.
+  const std::tuple<std::string_view, std::string_view, std::string_view, bool> cases[] = {
+      {"Older.app", "CFBundleVersion", "1.0", true},
+      {"Newer.app", "CFBundleVersion", "3.0", false},
+      {"Same.app", "CFBundleVersion", "2.0", false},  // taken as the final build of 2.0 on both sides
+      {"Short.app", "CFBundleShortVersionString", "1.5", true},
+      {"Later.app", "CFBundleShortVersionString", "2.0.1", false},
+      {"Unversioned.app", "CFBundleName", "Tool", true},
+  };
+  TestMachine machine({{"Plain/stale", ""}});
+  Archive archive;
+  for (const auto& [name, key, version, replaced] : cases) {
+    PropertyList info;
+    info.Set(std::string(key), std::string(version));
+    machine.Put(std::string(name) + "/Contents/Info.plist", AsText(CFPropertyListCreateXMLData(info)));
+    archive.Folder(name)
+        .FinderFlags(kHasBundle)
+        .Version(0x02008000)
+        .Replace(kIfNewer, ReplaceBasis::kVersion);
+    archive.File(std::string(name) + "/fresh");
+  }
+  archive.Folder("Plain")
+      .FinderFlags(kHasBundle)
+      .Version(0x02008000)
+      .Replace(kIfNewer, ReplaceBasis::kVersion);
+  archive.File("Plain/fresh");
+  ASSERT_THAT(machine.Install(archive), Succeeded());
+  for (const auto& [name, key, version, replaced] : cases) {
+    EXPECT_EQ(machine.Exists(std::string(name) + "/Contents/Info.plist"), !replaced) << name;
+    EXPECT_EQ(machine.Exists(std::string(name) + "/fresh"), replaced) << name;
+  }
+  EXPECT_THAT(machine.List("Plain"), ElementsAre("fresh"));
 }
 
 TEST(ReplaceRules, DamagedFileOfAPackageGetsItsOldItemOutOfTheOldPackage) {
