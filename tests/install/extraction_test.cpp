@@ -173,6 +173,20 @@ TEST(Extraction, ShadowsAreCopiedToEveryPlaceAndLeaveNothingBehind) {
   EXPECT_EQ(left, TestMachine().Snapshot());
 }
 
+TEST(Extraction, CustomRunExtractsTheShadowsThatItsChosenPackagesNeed) {
+  TestMachine machine;
+  Archive archive;
+  archive.Package("Chosen").Checked().Package("Left");
+  // The copy alone is chosen; the other shadow would end the run if it were extracted, since it is damaged.
+  archive.File("App/source", "shared").Shadow().ID(1).In({2}).File("App/copy", "shared").CopyOf(1).In({1});
+  archive.File("App/unused", "x").Shadow().ID(2).WrongCRC().In({2});
+  archive.File("App/unused copy", "x").CopyOf(2).In({2});
+  const auto custom = [](InstallType& settings) { settings.defaultInstallChoice = kCustomChoice; };
+  ASSERT_THAT(machine.Install(Bundle(archive).With(custom)), Succeeded());
+  EXPECT_THAT(machine.List("App"), ElementsAre("copy"));
+  EXPECT_EQ(machine.Read("App/copy"), "shared");
+}
+
 TEST(Extraction, DamagedShadowIsInstalledNowhere) {
   TestMachine machine({{"App/copy", "old"}});
   const Archive archive =
