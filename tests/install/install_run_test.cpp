@@ -96,6 +96,40 @@ TEST(InstallRun, RestartIsAskedForOnlyWhenSomethingWasInstalled) {
   EXPECT_TRUE(gNeedRestart);
 }
 
+TEST(InstallRun, AFolderChosenOnAnotherDiskMustHoldTheEntry) {
+  TestMachine machine;
+  const VRefNum small = machine.AddVolume("Small"), roomy = machine.AddVolume("Roomy");
+  machine.PutFolder("Volumes/Small/there");
+  machine.PutFolder("Volumes/Roomy/there");
+  Archive archive;
+  // Two blocks of data and one of resources; the file that goes elsewhere takes no room here.
+  archive.Folder("Set").At(int(LocationKind::kAskUser));
+  archive.File("Set/data", std::string(5000, 'd')).ResourceFork(AsBytes("fork"));
+  archive.File("Set/elsewhere", std::string(50000, 'e')).At(int(LocationKind::kFirstVolumeRoot));
+  machine.Write(Bundle(archive).Wizard());
+  UserDriver user(machine);
+  user.WaitFor("Easy Install");
+  constexpr uint32_t kBlock = 4096;
+  user.Do([&] {
+    for (const auto& [volume, free] : {std::pair(small, 3 * kBlock - 1), {roomy, 3 * kBlock}}) {
+      VolumeRec* candidate = FindCandidateVolume(volume);
+      ASSERT_NE(candidate, nullptr);
+      candidate->blockSize = kBlock;
+      candidate->freeBytes = free;
+    }
+  });
+  user.Click("Install");
+  user.ChoosePath(machine.Path("Volumes/Small/there"));
+  user.WaitFor("There is not enough free space on the disk “Small”");
+  user.Click("OK");
+  user.ChoosePath(machine.Path("Volumes/Roomy/there"));
+  user.Click("Quit");
+  EXPECT_EQ(user.Finish(), 0);
+  EXPECT_THAT(machine.List("Volumes/Roomy/there"), ElementsAre("Set", "Set/data"));
+  EXPECT_THAT(machine.List("Volumes/Small/there"), IsEmpty());
+  EXPECT_TRUE(machine.Exists("elsewhere"));
+}
+
 Bundle FontInstaller(SystemFolderTarget target) {
   return Bundle(Archive().File("font").At(kFontsLocation))
       .Location(kFontsLocation, kFontsFolderType)
