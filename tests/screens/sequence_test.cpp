@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include "archive/selection.h"
+#include "platform/ui/host_window.h"
 #include "screens/easy_screen.h"
 #include "screens/progress.h"
 #include "shell/parameter_block.h"
@@ -12,6 +13,7 @@
 namespace {
 
 using testing::AllOf;
+using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::Not;
 
@@ -92,6 +94,40 @@ TEST(Progress, ShowsTheRunAndPutsItBackAfterAnIndeterminateSpell) {
   EXPECT_THAT(user.Text(), showsTheRun);
   user.Click("Stop");
   user.WaitUntil([] { return gClickedStop; });
+}
+
+TEST(Progress, WithoutFileNamesShowsThePackagesInstead) {
+  // What the progress window shows while each file's replace question waits.
+  const auto namesShown = [](bool custom) {
+    TestMachine machine({{"App/both", "old"}, {"App/manual", "old"}});
+    Archive archive;
+    archive.Package("Program").Package("Extras").Checked().Package("Manual").Checked();
+    archive.File("App/both", "new").In({0, 1, 2, 3}).Replace(ReplaceRule::kAsk);
+    archive.File("App/manual", "new").In({0, 3}).Replace(ReplaceRule::kAsk);
+    machine.Write(Wizard(archive).Set(PrefBit::kHideFileNames).With([&](InstallType& type) {
+      type.defaultInstallChoice = custom ? kCustomChoice : kEasyChoice;
+    }));
+    UserDriver user(machine);
+    user.Click("Continue");
+    user.ClickItem(kEasyInstallButton);
+    std::vector<std::string> shown;
+    for (const char* file : {"both", "manual"}) {
+      user.WaitFor(std::string("“") + file + "” already exists");
+      user.Do([&] {
+        std::string texts;
+        for (const host::PlacedText& text : host::TextsOf(gProgressDialog)) texts += ToUTF8(text.text) + "|";
+        shown.push_back(texts);
+      });
+      user.Click("Replace");
+    }
+    user.WaitFor("installed successfully");
+    return shown;
+  };
+  const auto showing = [](const char* name) {
+    return AllOf(HasSubstr(std::string("|") + name + "|"), Not(HasSubstr("both")), Not(HasSubstr("manual")));
+  };
+  EXPECT_THAT(namesShown(true), ElementsAre(showing("Extras"), showing("Manual")));
+  EXPECT_THAT(namesShown(false), ElementsAre(showing("Easy Install"), showing("Easy Install")));
 }
 
 struct RestartCase {
