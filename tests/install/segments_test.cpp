@@ -3,6 +3,8 @@
 
 #include "install/support.h"
 #include "platform/core/byte_stream.h"
+#include "platform/ui/windows.h"
+#include "screens/sequence.h"
 #include "shell/multi_cd.h"
 #include "support/real_display.h"
 #include "support/user_driver.h"
@@ -288,6 +290,38 @@ TEST_F(Segments, CancellingTheWaitForADiskStopsTheRun) {
   user.Click("Install");
   user.WaitFor("Quit");
   EXPECT_TRUE(machine.Read("App/spanning") == kSpanning);
+}
+
+TEST(Billboards, FollowTheDisksAsTheirSegmentsAreOpened) {
+  Archive archive = Archive().File("App/first", "1").Message("Beginning", "Go On");
+  archive.NextSegment().File("App/second", "2").Message("End", "Finish Up");
+  // Each picture is a single pixel, so that only one stretched to its frame reaches the frame's corner.
+  const int16_t any = kDefaultBillboardLanguage;
+  archive.Billboards(BillboardMode::kPerDisk,
+                     {{.owner = 1, .scaleToFit = true, .pictureID = 1, .language = any},
+                      {.owner = 2, .scaleToFit = true, .pictureID = 2, .language = any}});
+  TestMachine machine;
+  machine.Write(Bundle(archive)
+                    .Wizard()
+                    .File("Resources/1.ppm", "P3 1 1 255 255 0 0\n")
+                    .File("Resources/2.ppm", "P3 1 1 255 0 0 255\n"));
+  PoseAsCopy(machine);
+  UserDriver user(machine);
+  const auto cornerIs = [](uint32_t color) {
+    return [color] {
+      constexpr Point kCorner = {60, 176};
+      constexpr uint32_t kHighBits = 0xC0C0C0;
+      return (CaptureWindow(GetCurrentScreen()).PixelAt(kCorner) & kHighBits) == color;
+    };
+  };
+  user.Click("Install");
+  user.WaitUntil(cornerIs(0xC00000));
+  user.Click("Go On");
+  user.WaitUntil(cornerIs(0x0000C0));
+  user.Click("Finish Up");
+  user.Click("Quit");
+  EXPECT_EQ(user.Finish(), 0);
+  EXPECT_EQ(machine.Read("App/second"), "2");
 }
 
 TEST_F(Segments, FileThatTheUserPointsAtIsCheckedToo) {
