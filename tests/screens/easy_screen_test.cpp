@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 
 #include "install/install_run.h"
+#include "platform/ui/host_window.h"
+#include "platform/ui/menus.h"
 #include "screens/candidate_volumes.h"
 #include "screens/destination_screen.h"
 #include "screens/package_list.h"
@@ -123,6 +125,30 @@ TEST(EasyScreen, TheInfoSheetDescribesAPackageWithoutTheAuthorsNote) {
   user.Press(kReturnCharCode);
   user.ClickAt(InfoButton(user, "Manual"));
   EXPECT_THAT(user.Text(), AllOf(HasSubstr("“Manual”"), HasSubstr("3 MB")));
+}
+
+TEST(EasyScreen, ThePopupNamesItsChoicesAsTheInstallerSays) {
+  const auto popup = [](const Bundle& bundle) {
+    TestMachine machine;
+    machine.Write(bundle);
+    UserDriver user(machine);
+    user.WaitFor("Install");
+    std::vector<std::string> items;
+    user.Do([&] {
+      const MenuRef menu = GetControlPopupMenuHandle(gEasyCustomPopMenu);
+      for (int item = 1; item <= CountMenuItems(menu); ++item)
+        items.push_back(ToUTF8(menu->items[item - 1].text));
+    });
+    return items;
+  };
+  const auto removes = [](InstallType& type) { type.installKind = InstallKind::kOtherWording; };
+  EXPECT_THAT(popup(Bundle(Product()).Wizard().With(removes)),
+              ElementsAre("Easy Remove", "Custom Remove", "Manual Only"));
+
+  Archive named;
+  named.WithPackage([](PackageRec& everything) { everything.name = "Tout le logiciel, café compris"; });
+  named.Package("Program").File("App/program").In({0, 1});
+  EXPECT_THAT(popup(Bundle(named).Wizard()), ElementsAre("Tout le logiciel, café compris", "Custom Install"));
 }
 
 TEST(EasyScreen, OnePackageModeRefusesASecond) {
