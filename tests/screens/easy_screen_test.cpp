@@ -101,6 +101,24 @@ TEST(EasyScreen, TheMouseOpensAndChecksPackages) {
   EXPECT_THAT(user.Text(), HasSubstr("MB"));
 }
 
+TEST(EasyScreen, TheBoxColumnChecksTopLevelPackagesAlone) {
+  TestMachine machine;
+  machine.Write(CustomInstaller());
+  UserDriver user(machine);
+  // The box column lies just before the names of the top level; a nested box lies beyond it.
+  const auto boxColumn = [&](std::string_view name) {
+    return InRow(user, name, GetListViewBounds(gList).left + 18 + 4);
+  };
+  user.ClickAt(Triangle(user, "Extras"));
+  user.ClickAt(boxColumn("Sounds"));
+  user.ClickAt(boxColumn("Manual"));
+  user.ClickAt(boxColumn("Program"));
+  user.ClickItem(kEasyInstallButton);
+  user.WaitFor("installed successfully");
+  EXPECT_FALSE(machine.Exists("App"));
+  EXPECT_TRUE(machine.Exists("Docs/manual"));
+}
+
 TEST(EasyScreen, TheListHasItsBoxesInATranslatedInstaller) {
   TestMachine machine;
   constexpr int kFrench = 1;
