@@ -206,6 +206,31 @@ TEST_F(FormDialog, StylesColourTextsButNotFields) {
   EXPECT_LT(*redRows.rbegin(), 50);
 }
 
+TEST_F(FormDialog, AFontNamedByItsFamilyIsUsedWhenThereIsOne) {
+  // A monospaced font makes a row of narrow letters wider; a family that is not there leaves the system's.
+  const char* const families[] = {nullptr, "DejaVu Sans Mono", "Monaco", "No Such Family"};
+  constexpr int kRowHeight = 30;
+  Form form(400, kRowHeight * std::size(families));
+  for (int row = 0; const char* family : families) {
+    form.Text({10, 5 + kRowHeight * row++, 380, 20}, "iiiiiiiiiiiiiiii");
+    if (family) form.Font(family);
+  }
+  const Image picture = Show(form).Capture();
+  std::vector<int> widths;
+  for (int row = 0; row < int(std::size(families)); ++row) {
+    int right = 0;
+    for (int v = kRowHeight * row; v < kRowHeight * (row + 1); ++v) {
+      for (int h = 0; h < picture.width(); ++h) {
+        if ((picture.PixelAt({v, h}) & 0xFF) < 0x80) right = std::max(right, h);
+      }
+    }
+    widths.push_back(right);
+  }
+  EXPECT_GT(widths[1], widths[0] * 3 / 2);
+  EXPECT_EQ(widths[2], widths[1]);
+  EXPECT_EQ(widths[3], widths[0]);
+}
+
 TEST(FormAction, ItsAlertsAreInTheUsersLanguage) {
   TestMachine machine;
   setenv("LANGUAGE", "fr", 1);

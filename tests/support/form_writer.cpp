@@ -1,5 +1,7 @@
 #include "support/form_writer.h"
 
+#include <algorithm>
+
 #include "common/messages.h"
 
 Form& Form::Add(Box box, DialogItemKind kind, std::string_view text, const ItemSpecRec& spec) {
@@ -68,12 +70,22 @@ Form& Form::Color(RGBColor color) {
   return *this;
 }
 
+Form& Form::Font(std::string_view family) {
+  Style(StyleFlag::kFont);
+  items_.back().style.given.Set(StyleFlag::kFontByName);
+  items_.back().style.fontName = family;
+  return *this;
+}
+
 void Form::AddTo(ResourceMap& resources, ResID formID) const {
   constexpr uint16_t kMovableModal = 5;
   constexpr uint8_t kDisabled = 128;
   constexpr size_t kStyleEntrySize = 4;
 
-  ByteWriter window, list, specs, styleEntries, styles;
+  ByteWriter window, list, specs, styleEntries, styles, fontNames;
+  const size_t styled =
+      std::ranges::count_if(items_, [](const Item& item) { return item.style.given.Any(); });
+  const size_t namesStart = kStyleEntrySize * items_.size() + sizeof(TextStyleRec) * styled;
   window.Write(BeRect(bounds_)).U16(kMovableModal).Zeros(8).U16(formID).String(title_);
   list.U16(items_.size() - 1);
   specs.U16(items_.size());
@@ -87,12 +99,18 @@ void Form::AddTo(ResourceMap& resources, ResID formID) const {
     specs.U16(uint16_t(spec.kind)).Write(spec.flags).U8(0).U16(uint16_t(spec.behavior)).U16(spec.nextLayout);
     specs.String(spec.label).String(spec.variableName);
     styleEntries.Write(style.given).U16(kStyleEntrySize * items_.size() + styles.size());
-    if (style.given.Any()) styles.Write(style.style);
+    if (!style.given.Any()) continue;
+    TextStyleRec record = style.style;
+    if (style.given.Has(StyleFlag::kFontByName)) {
+      record.fontID = static_cast<int16_t>(namesStart + fontNames.size());
+      fontNames.String(style.fontName);
+    }
+    styles.Write(record);
   }
   resources.Add({"DLOG"_os, formID, window.bytes()});
   resources.Add({"DITL"_os, formID, list.bytes()});
   resources.Add({"RFrm"_os, formID, specs.bytes()});
-  resources.Add({"ictb"_os, formID, styleEntries.Append(styles.bytes()).bytes()});
+  resources.Add({"ictb"_os, formID, styleEntries.Append(styles.bytes()).Append(fontNames.bytes()).bytes()});
 }
 
 void AddFormLayout(ResourceMap& resources, ResID layoutID, const std::vector<LayoutEntry>& entries) {

@@ -38,6 +38,7 @@ class Form {
   Form& Size(int size);
   Form& Face(FontFace face);
   Form& Color(RGBColor color);
+  Form& Font(std::string_view family);  // by its name, which the resource holds after the styles
 
   // 'DLOG', 'DITL', 'RFrm' and 'ictb'.
   void AddTo(ResourceMap& resources, ResID formID) const;
