@@ -1,11 +1,16 @@
 #include <sys/prctl.h>
 #include <sys/wait.h>
 
+#include "common/results.h"
+#include "install/segment_resources.h"
 #include "install/support.h"
 #include "platform/core/byte_stream.h"
 #include "platform/ui/windows.h"
 #include "screens/sequence.h"
+#include "shell/external_code.h"
 #include "shell/multi_cd.h"
+#include "shell/parameter_block.h"
+#include "support/opened_installer.h"
 #include "support/real_display.h"
 #include "support/user_driver.h"
 
@@ -322,6 +327,34 @@ TEST(Billboards, FollowTheDisksAsTheirSegmentsAreOpened) {
   user.Click("Quit");
   EXPECT_EQ(user.Finish(), 0);
   EXPECT_EQ(machine.Read("App/second"), "2");
+}
+
+// Only a segment of another archive has resources of its own, and the disk list never asks for one; so this
+// takes the place of the disk change.
+TEST(SegmentResources, ServeTheCodeOfTheEntriesWhileTheirDiskIsIn) {
+  OpenedInstaller installer(
+      Bundle(Archive().Code("Script", kShellScriptCode, 128).File("Tool").CodeBefore({0}).CodeAfter({0})));
+  ASSERT_EQ(installer.LoadArchive(), noErr);
+  const std::string segment = "Volumes/Disk 2/Setup";
+  installer.Put(segment, "segment");
+  installer.PutResourceFork(
+      segment, ForkWith({{kShellScriptCode, 128, ToBytes("echo found >>\"$QUENNELBRY_ROOT/ran\"")}}));
+  ASSERT_EQ(PBSetCatInfoSync(installer.Spec(segment), {.finderInfo = FInfo{.fdType = "APPL"_os}}), noErr);
+  const Result<RefNum> fork = FSpOpenDF(installer.Spec(segment), fsRdPerm);
+  ASSERT_TRUE(fork);
+
+  FileItemRec& tool = gfFiles.front();
+  FolderID folder = installer.Folder();
+  OpenSubResFile(*fork);
+  EXPECT_EQ(CheckCodeResource(tool, folder, tool.codeBeforeID, CodeMessage::kBeforeItem), noErr);
+  EXPECT_EQ(CheckCodeResource(tool, folder, tool.codeAfterID, CodeMessage::kAfterItem), noErr);
+  EXPECT_EQ(CheckCodeResource(tool.codeBeforeID, CodeMessage::kRunEnds), kUserStopped);
+  EXPECT_EQ(installer.Read("ran"), "found\nfound\n");
+
+  gPBExtern.flags.Clear(ExternFlag::kStop);
+  CloseSubResFile();
+  EXPECT_EQ(CheckCodeResource(tool, folder, tool.codeBeforeID, CodeMessage::kBeforeItem), kUserStopped);
+  EXPECT_EQ(installer.Read("ran"), "found\nfound\n");
 }
 
 TEST_F(Segments, FileThatTheUserPointsAtIsCheckedToo) {
