@@ -3,6 +3,7 @@
 
 #include <thread>
 
+#include "actions/dock_items.h"
 #include "platform/core/byte_stream.h"
 #include "platform/system/apple_events.h"
 #include "support/user_driver.h"
@@ -80,6 +81,22 @@ TEST_F(QuitApplications, TheUserIsAskedFirstAndToldOfARefusal) {
   user.Click("OK");
   EXPECT_TRUE(user.IsEnabled("Install"));
   EXPECT_FALSE(machine.Exists("Tool"));
+}
+
+TEST_F(QuitApplications, TheDockIsSparedByTheInstallAndQuitsWhenItMustRestart) {
+  KillDockProcess();  // with none running
+  const auto dock = Start("Dock", Manner::kQuits, Bundle().Info("CFBundleSignature", "dock"));
+  const auto other = Start("Other", Manner::kRefuses, Bundle().Info("CFBundleSignature", "keep"));
+  const Bytes spared = ByteWriter().U16(1).U32(kApplicationType).U32("keep"_os).bytes();
+  EXPECT_EQ(machine.Install(Product().Resource("SdEx"_os, 1000, spared)).status, 0);
+  EXPECT_TRUE(GetProcessInformation(dock));
+
+  KillDockProcess();
+  for (int tries = 0; GetProcessInformation(dock) && tries < 1000; ++tries) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_FALSE(GetProcessInformation(dock));
+  EXPECT_TRUE(GetProcessInformation(other));
 }
 
 class StubbornApplication : public QuitApplications, public testing::WithParamInterface<Manner> {};
