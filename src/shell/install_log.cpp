@@ -101,7 +101,8 @@ void WriteLogFile(std::string_view text, LogEnding ending) {
   if (gLogRefNum == 0) return;
   Str255 replaced = text;
   ReplaceVarsInStr_ROUTINE(replaced);
-  CFString line = MyCFStringCreateWithBytes(replaced);
+  CFString line;
+  MyCFStringAppendPascalString(line, replaced, TryFirst::kUTF8);
   std::erase(line, kByteOrderMark);
   if (ending == LogEnding::kBlank || ending == LogEnding::kBlankAndReturn) line += u' ';
   if (ending == LogEnding::kReturn || ending == LogEnding::kBlankAndReturn) line += u'\r';
