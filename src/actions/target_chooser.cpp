@@ -4,7 +4,7 @@
 
 #include "actions/action_entries.h"
 #include "actions/chooser_rows.h"
-#include "archive/update_locations.h"
+#include "actions/update_locations.h"
 #include "common/dialog_runner.h"
 #include "common/dialog_utils.h"
 #include "common/drawing_utils.h"

@@ -4,7 +4,7 @@
 #include "actions/message_action.h"
 #include "actions/target_chooser.h"
 #include "actions/target_operations.h"
-#include "archive/update_locations.h"
+#include "actions/update_locations.h"
 #include "common/messages.h"
 #include "install/stop_polling.h"
 #include "platform/files/catalog.h"

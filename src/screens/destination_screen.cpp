@@ -2,8 +2,8 @@
 
 #include "actions/action_engine.h"
 #include "actions/target_chooser.h"
+#include "actions/update_locations.h"
 #include "archive/catalog.h"
-#include "archive/update_locations.h"
 #include "common/dialog_utils.h"
 #include "common/drawing_utils.h"
 #include "common/paths.h"

@@ -1,8 +1,8 @@
 #include "screens/splash_screen.h"
 
 #include "actions/action_engine.h"
+#include "actions/update_locations.h"
 #include "archive/catalog.h"
-#include "archive/update_locations.h"
 #include "common/alerts.h"
 #include "common/dialog_utils.h"
 #include "common/drawing_utils.h"

@@ -1,7 +1,7 @@
 #include <unistd.h>
 
 #include "action_test.h"
-#include "archive/update_locations.h"
+#include "actions/update_locations.h"
 #include "install/stop_polling.h"
 #include "platform/core/clock.h"
 #include "platform/files/folders.h"
@@ -233,6 +233,15 @@ TEST_F(Search, AnUpdateLooksForASecondInstallationButKeepsTheFirst) {
     EXPECT_EQ(result.matchCount, kind == InstallKind::kUpdate ? 2 : 1);
     EXPECT_EQ(gfFiles[0].installedFolder(), machine.Folder("a"));
   }
+}
+
+TEST(UpdateLocations, HoldEachPlaceOnce) {
+  const FSSpec a = ItemIn({-1, 20}, "A"), b = ItemIn({-1, 20}, "B"), elsewhere = ItemIn({-2, 20}, "A");
+  for (const FSSpec& place : {a, b, elsewhere}) AddToUpdateLocList(place, SpecMatch::kFolder);
+  EXPECT_EQ(GetFileIndex(b, SpecMatch::kFolderAndName), -1);
+  for (const FSSpec& place : {a, b}) AddToUpdateLocList(place, SpecMatch::kFolderAndName);
+  EXPECT_EQ(GetFileIndex(b, SpecMatch::kFolderAndName), 2);
+  EXPECT_EQ(GetFileIndex(b, SpecMatch::kFolder), 0);
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "archive/catalog.h"
 
 #include "archive/catalog_reader.h"
-#include "archive/update_locations.h"
 #include "support/loaded_catalog.h"
 #include "support/opened_installer.h"
 
@@ -268,15 +267,6 @@ TEST(Catalog, PutsFoldersAndActionsInTheSegmentOfTheFileBefore) {
           Archive().Stop().NextSegment().File("A").Stop().NextSegment().File("B").OnDisk(3).Folder("C")),
       noErr);
   EXPECT_THAT(Each(gfFiles, &FileItemRec::segmentNumber), ElementsAre(1, 2, 2, 3, 2));
-}
-
-TEST(UpdateLocations, HoldEachPlaceOnce) {
-  const FSSpec a = ItemIn({-1, 20}, "A"), b = ItemIn({-1, 20}, "B"), elsewhere = ItemIn({-2, 20}, "A");
-  for (const FSSpec& place : {a, b, elsewhere}) AddToUpdateLocList(place, SpecMatch::kFolder);
-  EXPECT_EQ(GetFileIndex(b, SpecMatch::kFolderAndName), -1);
-  for (const FSSpec& place : {a, b}) AddToUpdateLocList(place, SpecMatch::kFolderAndName);
-  EXPECT_EQ(GetFileIndex(b, SpecMatch::kFolderAndName), 2);
-  EXPECT_EQ(GetFileIndex(b, SpecMatch::kFolder), 0);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "archive/update_locations.h"
+#include "actions/update_locations.h"
 
 std::vector<FSSpec> gFileList;
 
