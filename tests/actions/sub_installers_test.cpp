@@ -4,7 +4,7 @@
 #include "screens/text_screens.h"
 #include "shell/application.h"
 #include "shell/event_suite.h"
-#include "support.h"
+#include "shell/support.h"
 #include "support/user_driver.h"
 
 using testing::ElementsAre;
