@@ -6,7 +6,8 @@
 #include "common/results.h"
 #include "install/desktop_icons.h"
 #include "platform/core/byte_stream.h"
-#include "platform/files/desktop_database.h"
+#include "platform/core/property_list.h"
+#include "platform/files/aliases.h"
 #include "platform/files/resources.h"
 #include "screens/candidate_volumes.h"
 #include "support/test_machine.h"
@@ -181,7 +182,7 @@ class DesktopIcons : public testing::Test {
     return data.U32("FREF"_os).Append(Words({1, 0, 128, 1, 129})).bytes();
   }
 
-  RefNum Register(const Bytes& bundle, bool hasDatabase = true) {
+  void Register(const Bytes& bundle, bool hasDatabase = true) {
     machine_.PutResourceFork("Tool", *MapOf({{"BNDL"_os, 128, bundle},
                                              Text("FREF"_os, 128, "APPL"),
                                              Text("FREF"_os, 129, "TEXT"),
@@ -195,40 +196,59 @@ class DesktopIcons : public testing::Test {
     gNumDrives = 1;
     FileItemRec item{.fileType = "APPL"_os, .finderFlags = kHasBundle | kHasBeenInited};
     AddIcons2DeskTop2(item, file);
-    return *PBDTGetPath(file.vRefNum);
+  }
+
+  // A record of the volume's database, as the host keeps it on disk: keyed by the creator, and for an icon by
+  // the file type and the kind of icon as well.
+  std::optional<Bytes> Record(const std::string& key) const {
+    if (!machine_.Exists(".Desktop DB")) return std::nullopt;
+    const auto database = CFPropertyListCreateFromXMLData(AsBytes(machine_.Read(".Desktop DB")));
+    const PropertyList* value = database ? database->Find(key) : nullptr;
+    if (!value || !value->As<Bytes>()) return std::nullopt;
+    return *value->As<Bytes>();
+  }
+
+  Result<FSSpec> Application() const {
+    const std::optional<Bytes> alias = Record("application tool");
+    if (!alias) return Failure(fnfErr);
+    return ResolveAlias(*alias);
+  }
+
+  std::optional<Bytes> Icon(std::string_view fileType, int iconType) const {
+    return Record("icon tool " + std::string(fileType) + " " + std::to_string(iconType));
   }
 
   TestMachine machine_;
 };
 
 TEST_F(DesktopIcons, AnApplicationIsRegisteredWithItsIconsAndTypes) {
-  const RefNum database = Register(SoundBundle());
-  const auto icon = [&](OSType type, int8_t kind) {
-    return PBDTGetIcon(database, kCreator, type, kind).value_or({});
-  };
-  EXPECT_EQ(PBDTGetAPPL(database, kCreator).value_or({}), machine_.Spec("Tool"));
-  EXPECT_EQ(icon("APPL"_os, 1), Bytes(256, 1));
-  EXPECT_EQ(icon("TEXT"_os, 1), Bytes());  // it is cut short
-  EXPECT_EQ(icon("TEXT"_os, 6), Bytes(256, 3));
-  EXPECT_EQ(icon("????"_os, 1), Bytes(256, 4));
-  EXPECT_EQ(icon("paul"_os, -1), ByteWriter().U32("TEXT"_os).Zeros(252).bytes());
+  Register(SoundBundle());
+  const auto icon = [&](std::string_view type, int kind) { return Icon(type, kind).value_or(Bytes()); };
+  EXPECT_EQ(Application().value_or({}), machine_.Spec("Tool"));
+  EXPECT_EQ(icon("APPL", 1), Bytes(256, 1));
+  EXPECT_EQ(icon("TEXT", 1), Bytes());  // it is cut short
+  EXPECT_EQ(icon("TEXT", 6), Bytes(256, 3));
+  EXPECT_EQ(icon("????", 1), Bytes(256, 4));
+  EXPECT_EQ(icon("paul", -1), ByteWriter().U32("TEXT"_os).Zeros(252).bytes());
 }
 
 TEST_F(DesktopIcons, ADamagedBundleRegistersOnlyWhatItHolds) {
   for (Bytes bundle = SoundBundle(); !bundle.empty();) {
     bundle.pop_back();
     machine_.Remove(".Desktop DB");
-    const RefNum database = Register(bundle);
-    EXPECT_EQ(PBDTGetAPPL(database, kCreator).error(), bundle.size() >= 4 ? noErr : fnfErr);
-    EXPECT_FALSE(PBDTGetIcon(database, kCreator, "paul"_os, -1));
+    Register(bundle);
+    EXPECT_EQ(Application().error(), bundle.size() >= 4 ? noErr : fnfErr);
+    EXPECT_FALSE(Icon("paul", -1));
   }
   ByteWriter endless;
   endless.U32(kCreator).Append(Words({0, 0x7FFF})).U32("FREF"_os).U16(0x7FFF);
   for (int i = 0; i < 1000; ++i) endless.Append(Words({i, 129}));
-  EXPECT_EQ(PBDTGetIcon(Register(endless.bytes()), kCreator, "paul"_os, -1)->size(), 256);
+  Register(endless.bytes());
+  EXPECT_EQ(Icon("paul", -1).value_or(Bytes()).size(), 256);
 }
 
 TEST_F(DesktopIcons, WithoutADatabaseTheFileIsLeftForTheFinder) {
-  EXPECT_FALSE(PBDTGetAPPL(Register(SoundBundle(), false), kCreator));
+  Register(SoundBundle(), false);
+  EXPECT_FALSE(Application());
   EXPECT_EQ(machine_.Info("Tool").finderInfo.fdFlags, kHasBundle);
 }

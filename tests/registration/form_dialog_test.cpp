@@ -9,6 +9,7 @@
 #include "registration/product.h"
 #include "registration/registration.h"
 #include "support/loaded_catalog.h"
+#include "support/pixels.h"
 #include "support/user_driver.h"
 
 namespace {
@@ -199,7 +200,7 @@ TEST_F(FormDialog, StylesColourTextsButNotFields) {
   std::set<int> redRows;
   for (int v = 0; v < picture.height(); ++v) {
     for (int h = 0; h < picture.width(); ++h) {
-      if (picture.PixelAt({v, h}) == 0xFFFF0000) redRows.insert(v);
+      if (PixelAt(picture, {v, h}) == 0xFFFF0000) redRows.insert(v);
     }
   }
   ASSERT_GT(redRows.size(), 16u);

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "sample/sample_installer.h"
+#include "support/pixels.h"
 #include "support/user_driver.h"
 
 namespace {
@@ -73,7 +74,7 @@ TEST(Sample, InstallsACustomChoiceAndUninstallsItInFrench) {
   see("Repère de rang.txt");
   user.Click("Aide");
   see("Suivant");
-  EXPECT_EQ(user.Capture().PixelAt(kInHelpLabel), kLabelColor);
+  EXPECT_EQ(PixelAt(user.Capture(), kInHelpLabel), kLabelColor);
   user.Click("OK");
   user.Click("Repère de rang.txt");
   user.Click("OK");

@@ -5,6 +5,7 @@
 #include "screens/splash_screen.h"
 #include "support/bundle_writer.h"
 #include "support/folders.h"
+#include "support/pixels.h"
 #include "support/user_driver.h"
 
 namespace {
@@ -21,7 +22,7 @@ bool IsRed(uint32_t pixel) { return (pixel & 0xC0C0C0) == 0xC00000; }
 bool IsBlue(uint32_t pixel) { return (pixel & 0xC0C0C0) == 0x0000C0; }
 
 void WaitForColor(UserDriver& user, Point where, bool (*is)(uint32_t)) {
-  user.WaitUntil([&] { return is(CaptureWindow(GetCurrentScreen()).PixelAt(where)); });
+  user.WaitUntil([&] { return is(PixelAt(CaptureWindow(GetCurrentScreen()), where)); });
 }
 
 TEST(SplashScreen, PlaysAMovieOverAndOverAtItsOwnSize) {
@@ -29,7 +30,7 @@ TEST(SplashScreen, PlaysAMovieOverAndOverAtItsOwnSize) {
   machine.Write(Bundle().Wizard().Copy("Resources/Splash.mov", kMovie));
   UserDriver user(machine);
   for (const auto color : {IsRed, IsBlue, IsRed, IsBlue}) WaitForColor(user, kMiddle, color);
-  const uint32_t corner = user.Capture().PixelAt(kCorner);
+  const uint32_t corner = PixelAt(user.Capture(), kCorner);
   EXPECT_FALSE(IsRed(corner) || IsBlue(corner));
   user.Press(kReturnCharCode);
   user.WaitFor("Choose What to Install");

@@ -8,6 +8,7 @@
 #include "screens/destination_screen.h"
 #include "screens/easy_screen.h"
 #include "screens/system_volume_chooser.h"
+#include "support/pixels.h"
 #include "support/user_driver.h"
 
 namespace {
@@ -21,7 +22,7 @@ Bundle Installer(DestinationMode mode) { return Bundle(Archive().File("App/tool"
 bool LooksTheSame(const Image& one, const Image& other, const Rect& area) {
   for (int v = area.top; v < area.bottom; ++v) {
     for (int h = area.left; h < area.right; ++h) {
-      if (one.PixelAt({v, h}) != other.PixelAt({v, h})) return false;
+      if (PixelAt(one, {v, h}) != PixelAt(other, {v, h})) return false;
     }
   }
   return true;

@@ -10,6 +10,7 @@
 #include "screens/package_list.h"
 #include "shell/event_suite.h"
 #include "shell/support.h"
+#include "support/pixels.h"
 #include "support/user_driver.h"
 
 namespace {
@@ -130,7 +131,7 @@ TEST(EasyScreen, TheListHasItsBoxesInATranslatedInstaller) {
   const Point checked = box("Program");
   const Point unchecked = box("Manual");
   const Image picture = user.Capture();
-  EXPECT_NE(picture.PixelAt(checked), picture.PixelAt(unchecked));
+  EXPECT_NE(PixelAt(picture, checked), PixelAt(picture, unchecked));
 }
 
 TEST(EasyScreen, TheInfoSheetDescribesAPackageWithoutTheAuthorsNote) {

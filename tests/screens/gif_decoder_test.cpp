@@ -7,6 +7,7 @@
 #include "platform/core/byte_stream.h"
 #include "support/bundle_writer.h"
 #include "support/folders.h"
+#include "support/pixels.h"
 
 namespace {
 
@@ -53,7 +54,7 @@ TEST(Gif, HasThePixelsThatAnotherReaderFinds) {
       for (int at = 0; at < image.width() * image.height(); ++at) {
         const Point point = {at / image.width(), at % image.width()};
         const QRgb color = expected.pixel(point.h, point.v);
-        ASSERT_EQ(image.PixelAt(point), qAlpha(color) == 0 ? 0 : color) << file << " at " << at;
+        ASSERT_EQ(PixelAt(image, point), qAlpha(color) == 0 ? 0 : color) << file << " at " << at;
       }
       ++compared;
     }

@@ -7,6 +7,7 @@
 #include "support/bundle_writer.h"
 #include "support/folders.h"
 #include "support/pdf_writer.h"
+#include "support/pixels.h"
 #include "support/user_driver.h"
 
 namespace {
@@ -175,10 +176,10 @@ TEST(ReadMeScreen, ScrollsThroughThePagesOfAPdfAndSavesItAsItShips) {
   TestMachine machine;
   machine.Write(WithDocument(kReadMe, "ReadMe.pdf", pdf).Set(OptionBit::kMustScrollReadMe));
   UserDriver user(machine);
-  EXPECT_EQ(user.Capture().PixelAt(kInText), 0xFFFF0000);
+  EXPECT_EQ(PixelAt(user.Capture(), kInText), 0xFFFF0000);
   EXPECT_FALSE(user.IsEnabled("Continue"));
   user.Press(kEndCharCode);
-  EXPECT_EQ(user.Capture().PixelAt(kInText), 0xFF0000FF);
+  EXPECT_EQ(PixelAt(user.Capture(), kInText), 0xFF0000FF);
   EXPECT_TRUE(user.IsEnabled("Continue"));
   EXPECT_EQ(std::ranges::count(Print(user, machine), '\f'), 3);
 
@@ -204,7 +205,7 @@ TEST(ReadMeScreen, ADamagedDocumentLeavesItEmptyAndTheWizardGoesOn) {
   user.Click("Continue");
   for (const DialogRef screen : {gReadMeDialog, gLicenseDialog}) {
     ASSERT_EQ(user.Front(), screen);
-    EXPECT_EQ(user.Capture().PixelAt(kInText), kWhite);
+    EXPECT_EQ(PixelAt(user.Capture(), kInText), kWhite);
     user.Click("Print…");
     user.TurnWheel(kInText, -1);
     user.Press(kEndCharCode);

@@ -3,6 +3,7 @@
 #include "resource_compiler/pictures.h"
 #include "shell/help_dialog.h"
 #include "support.h"
+#include "support/pixels.h"
 #include "support/user_driver.h"
 
 TEST(Menus, ShowTheVersionAndQuit) {
@@ -38,7 +39,7 @@ TEST(Help, PagesThroughThePicturesUpToTheFirstGap) {
   const auto middleRow = [&] {
     const Image window = user.Capture();
     std::vector<uint32_t> pixels(window.width());
-    for (int h = 0; h < window.width(); ++h) pixels[h] = window.PixelAt({window.height() / 3, h});
+    for (int h = 0; h < window.width(); ++h) pixels[h] = PixelAt(window, {window.height() / 3, h});
     return pixels;
   };
   EXPECT_FALSE(user.IsEnabled("Previous"));

@@ -43,14 +43,6 @@ OSErr Store(RefNum database, const std::string& key, ByteSpan data) {
   return noErr;
 }
 
-Result<Bytes> Fetch(RefNum database, const std::string& key) {
-  const auto open = gDatabases.find(database);
-  if (open == gDatabases.end()) return Failure(rfNumErr);
-  const PropertyList* value = open->second.Find(key);
-  if (!value || !value->As<Bytes>()) return Failure(fnfErr);
-  return *value->As<Bytes>();
-}
-
 }  // namespace
 
 Result<RefNum> PBDTGetPath(VRefNum volume) {
@@ -76,15 +68,6 @@ OSErr PBDTFlush(RefNum database) {
   const auto open = gDatabases.find(database);
   if (open == gDatabases.end()) return rfNumErr;
   return ReplaceDataFork(FileOf(database), CFPropertyListCreateXMLData(open->second));
-}
-
-Result<FSSpec> PBDTGetAPPL(RefNum database, OSType creator) {
-  const Result<Bytes> alias = Fetch(database, ApplicationKey(creator));
-  return alias ? ResolveAlias(*alias) : alias.failure();
-}
-
-Result<Bytes> PBDTGetIcon(RefNum database, OSType creator, OSType fileType, int8_t iconType) {
-  return Fetch(database, IconKey(creator, fileType, iconType));
 }
 
 // The host's file managers keep a comment with its item.

@@ -11,7 +11,4 @@ OSErr PBDTAddAPPL(RefNum database, OSType creator, const FSSpec& application);
 OSErr PBDTAddIcon(RefNum database, OSType creator, OSType fileType, int8_t iconType, ByteSpan icon);
 OSErr PBDTFlush(RefNum database);
 
-Result<FSSpec> PBDTGetAPPL(RefNum database, OSType creator);
-Result<Bytes> PBDTGetIcon(RefNum database, OSType creator, OSType fileType, int8_t iconType);
-
 OSErr DTCopyComment(const FSSpec& source, const FSSpec& destination);

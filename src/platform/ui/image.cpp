@@ -31,9 +31,3 @@ Rect Image::bounds() const {
   const QSize size = pixels_->image.deviceIndependentSize().toSize();
   return {0, 0, size.height(), size.width()};
 }
-
-uint32_t Image::PixelAt(Point point) const {
-  if (!bounds().Contains(point)) return 0;
-  const QImage& image = pixels_->image;
-  return image.pixelColor(host::ToQPoint(point) * image.devicePixelRatio()).rgba();
-}

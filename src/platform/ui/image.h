@@ -27,7 +27,6 @@ class Image {
   Rect bounds() const;
   int width() const { return bounds().width(); }
   int height() const { return bounds().height(); }
-  uint32_t PixelAt(Point point) const;  // 0xAARRGGBB; 0 outside
 
   const host::Pixels* pixels() const { return pixels_.get(); }
 

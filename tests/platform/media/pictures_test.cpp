@@ -5,6 +5,7 @@
 #include "platform/core/byte_stream.h"
 #include "support/bundle_writer.h"
 #include "support/folders.h"
+#include "support/pixels.h"
 
 namespace {
 
@@ -15,7 +16,7 @@ Bytes Fixture(const std::string& name) {
 std::vector<uint32_t> PixelsOf(const Result<Image>& image) {
   std::vector<uint32_t> pixels;
   for (int y = 0; image && y < image->height(); ++y) {
-    for (int x = 0; x < image->width(); ++x) pixels.push_back(image->PixelAt({y, x}));
+    for (int x = 0; x < image->width(); ++x) pixels.push_back(PixelAt(*image, {y, x}));
   }
   return pixels;
 }

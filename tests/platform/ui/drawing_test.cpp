@@ -1,6 +1,7 @@
 #include "fixture.h"
 #include "platform/ui/host_qt.h"
 #include "platform/ui/icons.h"
+#include "support/pixels.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ TEST_F(Drawing, KeepsToTheClipAndErasesWithTheWindowsProcedure) {
   const std::pair<Point, uint32_t> kPixels[] = {
       {{9, 9}, 0xFF000000},   {{10, 10}, 0xFF0000FF},   {{49, 49}, 0xFF0000FF},   {{50, 50}, 0xFF000000},
       {{65, 65}, 0xFF808080}, {{119, 119}, 0xFF000000}, {{118, 118}, 0xFFF0F0F0}, {{120, 120}, 0xFFF0F0F0}};
-  for (const auto& [point, color] : kPixels) EXPECT_EQ(seen.PixelAt(point), color) << point.v;
+  for (const auto& [point, color] : kPixels) EXPECT_EQ(PixelAt(seen, point), color) << point.v;
 }
 
 TEST_F(Drawing, NeverPaintsWhatIsCoveredBeforeItIsSeen) {
@@ -64,8 +65,8 @@ TEST_F(Drawing, DecodesTheKindsOfIcon) {
   colors[1] = 255;
   colors[2] = 236;
   const auto firstPixels = [](const Image& icon) {
-    return std::vector{icon.PixelAt({0, 0}), icon.PixelAt({0, 1}), icon.PixelAt({0, 2}),
-                       icon.PixelAt({0, 3})};
+    return std::vector{PixelAt(icon, {0, 0}), PixelAt(icon, {0, 1}), PixelAt(icon, {0, 2}),
+                       PixelAt(icon, {0, 3})};
   };
   using testing::ElementsAre;
   EXPECT_THAT(firstPixels(IconRefFromBitmaps(bitmaps)), ElementsAre(0xFF000000, 0xFFFFFFFF, 0xFFFFFFFF, 0));
@@ -94,7 +95,7 @@ TEST_F(Drawing, GivesABundleItsOwnIconAndAnyOtherFolderTheSystems) {
     machine_.Put(bundle + "/Contents/Resources/Own.icns",
                  AsText(family).substr(0, bundle[0] == 'G' ? SIZE_MAX : 40));
   }
-  EXPECT_EQ(GetIconRefFromFile(machine_.Spec("Good.app")).PixelAt({5, 5}), green);
+  EXPECT_EQ(PixelAt(GetIconRefFromFile(machine_.Spec("Good.app")), {5, 5}), green);
   EXPECT_EQ(GetIconRefFromFile(machine_.Spec("Bad.app")).pixels(),
             GetIconRef(kGenericApplicationIcon).pixels());
   EXPECT_EQ(GetIconRefFromFile(machine_.Spec("Bad.app/Contents")).pixels(),
