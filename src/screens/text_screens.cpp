@@ -19,7 +19,7 @@ DialogRef gLicenseDialog = nullptr;
 namespace {
 
 constexpr ResID kTextDialogID = 1021;
-constexpr Rect kPopupPlace = {7, -100, 27, 100};  // from the middle of the content item's top edge
+constexpr Rect kPopupPlace = {7, 100, 27, 300};  // from the content item's top left corner
 constexpr int kPixelsPerWheelNotch = 16;
 
 // Where the two screens differ.
@@ -75,7 +75,7 @@ void BuildLanguagePM(TextScreenRec& screen) {
 
   const Rect content = GetDIRect(screen.dialog, kTextContentItem);
   screen.languageMenu = menu;
-  const Rect place = kPopupPlace.Offset(content.left + content.width() / 2, content.top);
+  const Rect place = kPopupPlace.Offset(content.left, content.top);
   screen.languagePopup = CreatePopupButtonControl(screen.dialog, place, menu);
   SetControlValue(screen.languagePopup, screen.currentItem);
 }

@@ -113,6 +113,10 @@ TEST(LicenseScreen, EachLanguageMustBeReadToItsEndUntilOneIsAccepted) {
   user.Drag({area.top + 125, area.right - 13}, {area.bottom, area.right - 13});  // the scroll bar's knob
   EXPECT_TRUE(user.IsEnabled("Continue"));
 
+  const ControlRef popup = FindControl(gLicenseDialog, {area.top + 17, area.left + 101});
+  ASSERT_NE(popup, nullptr);
+  EXPECT_EQ(GetControlBounds(popup), (Rect{area.top + 7, area.left + 100, area.top + 27, area.left + 300}));
+  user.Screenshot("license-languages");
   user.Choose("French");
   user.TurnWheel(kInText, -2);
   EXPECT_FALSE(user.IsEnabled("Continue"));
