@@ -137,6 +137,8 @@ int InstallFinished(RestartQuestion question) {
   if (HasFinishedScreen()) return kFinishedFirstButton;
 
   const PortKeeper port;
+  // Also without an Easy screen the question keeps its restart wording: the quit-only message would offer
+  // Quit as its first button, and that answer restarts the machine.
   const Message message = {InstallMessageList(), static_cast<int16_t>(question)};
   DialogRef alert = SetupDialog(kRestartAlertID);
   SetDialogDefaultItem(alert, kFinishedFirstButton);
