@@ -36,6 +36,30 @@ TEST(SplashScreen, PlaysAMovieOverAndOverAtItsOwnSize) {
   user.WaitFor("Choose What to Install");
 }
 
+// Only someone who opened the installer sees it; the picture is centred at its own size unless it is to fill
+// the area.
+TEST(SplashScreen, ShowsItsPictureToWhoeverOpenedTheInstaller) {
+  std::string square = "P3 40 40 255\n";
+  for (int pixel = 0; pixel < 40 * 40; ++pixel) square += "255 0 0\n";
+  const struct {
+    bool byTheUser;
+    bool stretched;
+  } kCases[] = {{true, false}, {true, true}, {false, false}};
+  for (const auto& [byTheUser, stretched] : kCases) {
+    TestMachine machine;
+    Bundle bundle = Bundle().Wizard().File("Resources/Splash.ppm", square);
+    bundle.Resource("lffo"_os, 5000, std::string(1, byTheUser ? '\1' : '\0'));
+    if (stretched) bundle.Set(PrivilegeFlag::kStretchSplash);
+    machine.Write(bundle);
+    UserDriver user(machine);
+    user.Settle();
+    ASSERT_EQ(user.Front() == gSplashDialog && gSplashDialog, byTheUser) << stretched;
+    if (!byTheUser) continue;
+    EXPECT_TRUE(IsRed(PixelAt(user.Capture(), kMiddle))) << stretched;
+    EXPECT_EQ(IsRed(PixelAt(user.Capture(), kCorner)), stretched);
+  }
+}
+
 TEST(SplashScreen, ADamagedMovieDoesNotHoldTheWizardUp) {
   TestMachine machine;
   machine.Write(Bundle().Wizard().File("Resources/Splash.mov", AsText(ReadHostFile(kMovie)).substr(0, 900)));
