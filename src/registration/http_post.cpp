@@ -1,6 +1,7 @@
 #include "registration/http_post.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace {
 
@@ -63,12 +64,21 @@ OSErr HTTPPostHandle(std::string_view server, std::string_view path, std::string
 
 std::string CStrToBase64(std::string_view bytes) {
   constexpr std::string_view kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  // Each group of three bytes becomes four digits of six bits; a short last group is padded.
+  constexpr size_t kGroupBytes = 3;
+  constexpr size_t kGroupDigits = 4;
+  constexpr size_t kDigitBits = 6;
+  constexpr uint32_t kDigitMask = (1 << kDigitBits) - 1;
+  constexpr char kPadding = '=';
   std::string text;
-  for (size_t at = 0; at < bytes.size(); at += 3) {
-    const std::string_view group = bytes.substr(at, 3);
+  for (size_t at = 0; at < bytes.size(); at += kGroupBytes) {
+    const std::string_view group = bytes.substr(at, kGroupBytes);
     uint32_t bits = 0;
-    for (size_t i = 0; i < group.size(); ++i) bits |= uint8_t(group[i]) << (16 - 8 * i);
-    for (size_t i = 0; i < 4; ++i) text += i <= group.size() ? kAlphabet[bits >> (18 - 6 * i) & 0x3F] : '=';
+    for (size_t i = 0; i < group.size(); ++i) bits |= uint8_t(group[i]) << (CHAR_BIT * (kGroupBytes - 1 - i));
+    for (size_t i = 0; i < kGroupDigits; ++i) {
+      text += i <= group.size() ? kAlphabet[bits >> (kDigitBits * (kGroupDigits - 1 - i)) & kDigitMask]
+                                : kPadding;
+    }
   }
   return text;
 }
