@@ -31,10 +31,16 @@ struct ScreenKind {
   OptionBit mustScroll;
   OptionBit noPopup;
 };
-constexpr ScreenKind kReadMeKind = {TextScreen::kReadMe, 5000, 7, OptionBit::kMustScrollReadMe,
-                                    OptionBit::kNoReadMeLanguagePopup};
-constexpr ScreenKind kLicenseKind = {TextScreen::kLicense, 5001, 8, OptionBit::kMustScrollLicense,
-                                     OptionBit::kNoLicenseLanguagePopup};
+constexpr ScreenKind kReadMeKind = {.base = TextScreen::kReadMe,
+                                    .menuID = 5000,
+                                    .nameSuffixLength = std::string_view(" ReadMe").size(),
+                                    .mustScroll = OptionBit::kMustScrollReadMe,
+                                    .noPopup = OptionBit::kNoReadMeLanguagePopup};
+constexpr ScreenKind kLicenseKind = {.base = TextScreen::kLicense,
+                                     .menuID = 5001,
+                                     .nameSuffixLength = std::string_view(" License").size(),
+                                     .mustScroll = OptionBit::kMustScrollLicense,
+                                     .noPopup = OptionBit::kNoLicenseLanguagePopup};
 
 TextScreenRec gReadMeScreen;
 TextScreenRec gLicenseScreen;
