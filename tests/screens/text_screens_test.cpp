@@ -175,6 +175,40 @@ TEST(ReadMeScreen, APackageShowsItsOwnPicturesAndNoOthers) {
   });
 }
 
+// Without a folder's name only the Resources folder itself counts; a named one is looked up as the bundle
+// looks up its resources, in the folders of the languages too. A package may lie outside the named folder.
+TEST(ReadMeScreen, FindsItsDocumentWhereItsResourceSays) {
+  const struct {
+    const char* folder;
+    std::vector<const char*> files;  // in Resources
+    const char* found;
+  } kCases[] = {
+      {"", {"ReadMe.pdf", "ReadMe.txt"}, "ReadMe.txt"},
+      {"", {"en.lproj/ReadMe.txt"}, nullptr},
+      {"Docs", {"en.lproj/Docs/ReadMe.pdf"}, "ReadMe.pdf"},
+      {"Docs", {"ReadMe.rtfd/TXT.rtf"}, "ReadMe.rtfd"},
+  };
+  for (const auto& [folder, files, found] : kCases) {
+    Bundle bundle = Wizard();
+    ResourceMap resources;
+    resources.Add({"TEXT"_os, kReadMe, ByteWriter().String(folder).bytes(), "English ReadMe"});
+    bundle.Resources(resources);
+    for (const std::string file : files) {
+      bundle.File("Resources/" + file, file.ends_with(".pdf") ? PdfWithPages({""}) : "Read me.");
+    }
+    TestMachine machine;
+    machine.Write(bundle);
+    UserDriver user(machine);
+    user.Settle();
+    user.Do([&] {
+      TextScreenRec screen = {.dialog = gReadMeDialog, .isReadMe = true, .textID = kReadMe};
+      EXPECT_EQ(GetDisplayData(screen), found != nullptr) << files.front();
+      EXPECT_EQ(screen.documentSpec ? screen.documentSpec->name.str() : "", found ? found : "")
+          << files.front();
+    });
+  }
+}
+
 TEST(ReadMeScreen, ScrollsThroughThePagesOfAPdfAndSavesItAsItShips) {
   const std::string pdf = PdfWithPages({"1 0 0 rg 0 0 612 792 re f", "", "0 0 1 rg 0 0 612 792 re f"});
   TestMachine machine;
