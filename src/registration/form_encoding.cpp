@@ -7,8 +7,9 @@
 
 namespace {
 
-// What the relay takes for each Mac Roman byte from 0x80 on; 0 where it has no byte of its own. This is
-// Windows-1252 but for B6, D0, D1 and D4.
+// What the relay takes for each Mac Roman byte from kFirstConverted on; 0 where it has no byte of its own.
+// This is Windows-1252 but for B6, D0, D1 and D4.
+constexpr uint8_t kFirstConverted = 0x80;
 // clang-format off
 constexpr uint8_t kPostBytes[] = {
     0xC4, 0xC5, 0xC7, 0xC9, 0xD1, 0xD6, 0xDC, 0xE1, 0xE0, 0xE2, 0xE4, 0xE3, 0xE5, 0xE7, 0xE9, 0xE8,
@@ -21,7 +22,7 @@ constexpr uint8_t kPostBytes[] = {
 // clang-format on
 
 std::optional<char> ConvertForPost(uint8_t c) {
-  const size_t index = c - size_t{0x80};
+  const size_t index = c - size_t{kFirstConverted};
   if (index >= std::size(kPostBytes) || kPostBytes[index] == 0) return std::nullopt;
   return kPostBytes[index];
 }
