@@ -11,6 +11,7 @@
 #include "shell/multi_cd.h"
 #include "shell/parameter_block.h"
 #include "support/opened_installer.h"
+#include "support/pixels.h"
 #include "support/real_display.h"
 #include "support/user_driver.h"
 
@@ -316,7 +317,7 @@ TEST(Billboards, FollowTheDisksAsTheirSegmentsAreOpened) {
     return [color] {
       constexpr Point kCorner = {60, 176};
       constexpr uint32_t kHighBits = 0xC0C0C0;
-      return (CaptureWindow(GetCurrentScreen()).PixelAt(kCorner) & kHighBits) == color;
+      return (PixelAt(CaptureWindow(GetCurrentScreen()), kCorner) & kHighBits) == color;
     };
   };
   user.Click("Install");

@@ -222,7 +222,7 @@ TEST_F(FormDialog, AFontNamedByItsFamilyIsUsedWhenThereIsOne) {
     int right = 0;
     for (int v = kRowHeight * row; v < kRowHeight * (row + 1); ++v) {
       for (int h = 0; h < picture.width(); ++h) {
-        if ((picture.PixelAt({v, h}) & 0xFF) < 0x80) right = std::max(right, h);
+        if ((PixelAt(picture, {v, h}) & 0xFF) < 0x80) right = std::max(right, h);
       }
     }
     widths.push_back(right);
