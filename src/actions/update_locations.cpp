@@ -1,5 +1,7 @@
 #include "actions/update_locations.h"
 
+#include "common/strings.h"
+
 std::vector<FSSpec> gFileList;
 
 void ClearUpdateLocList() { gFileList.clear(); }
@@ -7,7 +9,7 @@ void ClearUpdateLocList() { gFileList.clear(); }
 int GetFileIndex(const FSSpec& place, SpecMatch match) {
   for (size_t i = 0; i < gFileList.size(); ++i) {
     if (gFileList[i].parent() != place.parent()) continue;
-    if (match == SpecMatch::kFolder || gFileList[i].name == place.name) return static_cast<int>(i);
+    if (match == SpecMatch::kFolder || pstrcmp(gFileList[i].name, place.name)) return static_cast<int>(i);
   }
   return -1;
 }

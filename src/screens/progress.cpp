@@ -6,6 +6,7 @@
 #include "archive/selection.h"
 #include "common/dialog_utils.h"
 #include "common/drawing_utils.h"
+#include "common/strings.h"
 #include "install/run_flags.h"
 #include "platform/core/byte_stream.h"
 #include "platform/core/clock.h"
@@ -233,7 +234,7 @@ void SetProgressReadWrite(Message state) {
 }
 
 void SetProgressFileName(std::string_view name) {
-  if (!gProgressDialog || name == gProgressFileNameStr.view()) return;
+  if (!gProgressDialog || pstrcmp(name, gProgressFileNameStr)) return;
   gProgressFileNameStr = name;
   RedrawProgressText(kProgressNameItem);
 }
