@@ -134,6 +134,8 @@ TEST(Sample, SpeaksFrenchWhenThingsGoWrong) {
   user.Click("Arrêter");
   user.Settle();
   EXPECT_EQ(machine.Read("opt/Marrowfen Almanac/Tables"), "in the way");
+  user.ChooseFromMenuBar("Quitter");
+  EXPECT_EQ(user.Finish(), 0);
 }
 
 }  // namespace

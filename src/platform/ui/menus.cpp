@@ -18,6 +18,10 @@ using host::Menu;
 namespace {
 
 constexpr char kApplicationMenuTitle[] = "\x14";
+// The stored File menu, which the Aqua layout leaves out of the bar.
+constexpr ResID kFileMenuID = 1002;
+constexpr char kQuitKey = 'Q';
+constexpr char16_t kDefaultQuitTitle[] = u"Quit";
 constexpr int kMenuIDShift = 16;  // in a mouse-down event's message, above the item
 
 std::vector<MenuRef> gMenuBar;
@@ -66,6 +70,14 @@ QAction* AddCommand(QMenu& widget, const Menu::Item& item, std::function<void()>
   return action;
 }
 
+// The system's Quit speaks the language of the program: it takes the title of the stored File menu's command.
+CFString QuitTitle() {
+  const std::optional<Menu> file = ReadMenu(GetResource("MENU"_os, kFileMenuID).value_or(Bytes()));
+  if (!file) return kDefaultQuitTitle;
+  const auto quit = std::ranges::find(file->items, kQuitKey, &Menu::Item::key);
+  return quit != file->items.end() ? quit->text : kDefaultQuitTitle;
+}
+
 }  // namespace
 
 namespace host {
@@ -91,7 +103,7 @@ void FillMenuBar(QMenuBar& bar) {
     }
     if (takesQuit) {
       widget.addSeparator();
-      AddCommand(widget, {.text = u"Quit", .key = 'Q'}, PostQuitRequest);
+      AddCommand(widget, {.text = QuitTitle(), .key = kQuitKey}, PostQuitRequest);
     }
   }
 }

@@ -12,7 +12,9 @@ MenuRef GetMenu(ResID id);
 void DisposeMenu(MenuRef menu);
 
 // At the end of the menu bar; a popup's menu needs no inserting. Where Gestalt reports the Aqua layout, the
-// first menu ends in a Quit command of the layer's own, which does what closing the window does.
+// first menu ends in a Quit command of the layer's own, which does what closing the window does. It has the
+// title of the command with the key Q in the stored File menu, 'MENU' 1002, so that it is translated with the
+// program.
 void InsertMenu(MenuRef menu);
 void DisableMenu(MenuRef menu);
 
