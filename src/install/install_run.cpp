@@ -72,7 +72,7 @@ void StartAfresh(int choice) {
   gEasyOrChkGestalt = gEasyInstall || CheckPrefBit(PrefBit::kAlwaysTestRequirements) || CustomItemSelected();
   gDoCancel = gPositionRootItems = gReplaceAll = gInstalledaFile = gInstalledRestartItem = gDoRestart = false;
   gDoAskRestart = true;
-  gManualSelectSize = gManualSelectedFiles = gUserVRefNum = 0;
+  gManualSelectSize = gManualSelectLength = gManualSelectedFiles = gUserVRefNum = 0;
   gNextTime = TickCount() + gNextCheckTicks;
   gPBExtern.progressPercent = gPBExtern.filesLeft = 0;
   gPBExtern.fileItemCount = gnFiles;

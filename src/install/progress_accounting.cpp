@@ -52,7 +52,8 @@ void CountSkippedFile(const FileItemRec& item) {
 void SetUpProgressItems() {
   gFirstBillboardID = 0;
   gShownName.clear();
-  ResetProgress(gInstallSize + gManualSelectSize);
+  // In bytes, as the files add them: the blocks that the picked files take would hold the bar back.
+  ResetProgress(gInstallSize + gManualSelectLength);
   SetProgressnFiles(gFileInstallCount);
   const bool removes = gInstallType.installKind == InstallKind::kOtherWording;
   SetProgressReadWrite(removes ? msg::kStateRemoving : msg::kStateInstalling);

@@ -13,6 +13,7 @@
 
 int32_t gManualSelectedFiles = 0;
 uint64_t gManualSelectSize = 0;
+uint64_t gManualSelectLength = 0;
 
 namespace {
 
@@ -21,13 +22,16 @@ struct Tally {
   void Keep(const FileItemRec& item) {
     ++count;
     // A folder's lengths are those of its contents, and an action's are no lengths at all.
-    if (item.IsFile()) bytes += InWholeBlocks(item.dataLength) + InWholeBlocks(item.rsrcLength);
+    if (!item.IsFile()) return;
+    bytes += InWholeBlocks(item.dataLength) + InWholeBlocks(item.rsrcLength);
+    length += item.forkBytes();
   }
   uint64_t InWholeBlocks(uint64_t length) const { return (length + blockSize - 1) / blockSize * blockSize; }
 
   uint32_t blockSize;
   int32_t count = 0;
   uint64_t bytes = 0;
+  uint64_t length = 0;
 };
 
 bool FileBelongs2AnotherPack(const FileItemRec& file, int listPackage) {
@@ -80,6 +84,7 @@ bool ManualSelectFiles(int packageIndex, uint32_t blockSize) {
     ApplyFileChoice(state, tally);
   }
   gManualSelectSize += tally.bytes;
+  gManualSelectLength += tally.length;
   gManualSelectedFiles += tally.count;
   gFileInstallCount += tally.count + state.hiddenFiles;
   return true;
@@ -106,7 +111,7 @@ bool ShowListPacks() {
   const std::optional<VolumeRec> volume = DestinationVolume();
   if (!volume) return false;
 
-  gManualSelectSize = 0;
+  gManualSelectSize = gManualSelectLength = 0;
   for (int i = 0; i < gnPackages; ++i) {
     if (IsSelectedListPackage(i) && !ManualSelectFiles(i, volume->blockSize)) return false;
   }

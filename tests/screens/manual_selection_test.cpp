@@ -2,6 +2,7 @@
 
 #include "screens/candidate_volumes.h"
 #include "screens/easy_screen.h"
+#include "screens/progress.h"
 #include "support/user_driver.h"
 
 namespace {
@@ -56,6 +57,8 @@ TEST(ManualSelection, InstallsTheFilesThatAreSelectedAndNoneAfterCancel) {
   user.Press(kReturnCharCode);
   user.WaitFor("Quit");
   EXPECT_THAT(machine.List("D"), ElementsAre("Icon\r", "Inkjet", "Plotter"));
+  // The bar counts the byte of each file picked, not the block that it takes on the disk.
+  user.Do([] { EXPECT_EQ(gProgressMaximum, 2U); });
 }
 
 TEST(ManualSelection, ComesBackFromItsHelpAndRefusesAChoiceThatDoesNotFit) {
