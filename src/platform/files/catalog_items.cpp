@@ -30,6 +30,7 @@ OSErr RenameWithoutReplacing(const Item& from, const Item& to) {
 
 OSErr Move(const Item& from, const Item& to) {
   if (from.IsVolumeRoot() || to.IsVolumeRoot()) return badMovErr;
+  host::EndNewFile();
   const Result<Status> status = from.status();
   if (!status || (from.parent == to.parent && from.name == to.name)) return status.error();
   if (const OSErr err = RenameWithoutReplacing(from, to)) return err;
@@ -72,6 +73,7 @@ OSErr PBHCreateSync(const FSSpec& file) {
     return host::LastError();
   }
   host::RemoveStaleAppleDouble(*item);
+  host::NoteNewFile(*item);
   return noErr;
 }
 
@@ -117,6 +119,7 @@ OSErr HDelete(const FSSpec& item) {
   const Result<Status> status = located->status();
   if (!status) return status.error();
   if (host::ReadMetadata(*located).isLocked) return fLckdErr;
+  host::EndNewFile();
   const OSErr err = S_ISDIR(status->stx_mode)
                         ? DeleteFolder(*located, *status)
                         : host::ErrorOf(unlinkat(located->folder(), located->name.c_str(), 0));

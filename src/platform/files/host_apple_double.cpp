@@ -112,6 +112,7 @@ Result<AppleDouble> AppleDouble::Open(const Item& item, int mode) {
 }
 
 Result<AppleDouble> AppleDouble::OpenForWriting(const Item& item) {
+  EndNewFile();  // its metadata may come to live in the companion
   Result<AppleDouble> existing = Open(item, O_RDWR);
   const bool isUsable = existing && existing->hasOurLayout_ && !existing->hasOtherNames_;
   if (isUsable || (!existing && existing.error() != fnfErr)) return existing;

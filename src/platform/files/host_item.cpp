@@ -8,6 +8,7 @@
 
 #include "platform/core/text_utils.h"
 #include "platform/files/host_faults.h"
+#include "platform/files/host_metadata.h"
 #include "platform/files/host_names.h"
 
 namespace host {
@@ -67,10 +68,13 @@ Result<Item> Locate(const FSSpec& spec, Access access) {
 
 Result<Item> BeginCallOn(const FSSpec& spec, Access access) {
   if (const OSErr err = BeginFileCall()) return Failure(err);
-  return Locate(spec, access);
+  Result<Item> item = Locate(spec, access);
+  if (item) EndNewFileUnlessFor(*item);
+  return item;
 }
 
 OSErr CommitScratch(const Item& scratch, const Item& item, OSErr err) {
+  EndNewFile();
   if (!err) err = ErrorOf(renameat(scratch.folder(), scratch.name.c_str(), item.folder(), item.name.c_str()));
   if (err) unlinkat(scratch.folder(), scratch.name.c_str(), 0);
   return err;

@@ -16,6 +16,18 @@ namespace {
 constexpr char kAttributeName[] = "user.FinderInfo";
 constexpr long kFchmodat2 = 452;  // from Linux 6.6, with the same number on every architecture
 
+struct NewFile {
+  const Volume* volume = nullptr;
+  DirID parent = 0;
+  std::string name;
+};
+NewFile gNewFile;
+
+bool IsNewFile(const Item& item) {
+  return gNewFile.volume && item.volume == gNewFile.volume && item.parent == gNewFile.parent &&
+         item.name == gNewFile.name;
+}
+
 Metadata MetadataFrom(const Item& item, ByteSpan attribute, ssize_t length) {
   if (length >= 0) return RecordFrom<Metadata>(attribute.first(length));
   if (errno == ENOENT || !MayHaveAppleDouble(item)) return {};
@@ -43,18 +55,29 @@ bool Metadata::IsBlank() const {
   return std::all_of(bytes.begin(), bytes.end(), [](uint8_t byte) { return byte == 0; });
 }
 
+void NoteNewFile(const Item& item) { gNewFile = {item.volume, item.parent, item.name}; }
+
+void EndNewFileUnlessFor(const Item& item) {
+  if (!IsNewFile(item)) EndNewFile();
+}
+
+void EndNewFile() { gNewFile.volume = nullptr; }
+
 Metadata ReadMetadata(const Item& item) {
+  if (IsNewFile(item)) return {};
   uint8_t attribute[sizeof(Metadata)];
   const std::string path = item.CallPath();
   return MetadataFrom(item, attribute, lgetxattr(path.c_str(), kAttributeName, attribute, sizeof(attribute)));
 }
 
 Metadata ReadMetadata(const Item& item, int descriptor) {
+  if (IsNewFile(item)) return {};
   uint8_t attribute[sizeof(Metadata)];
   return MetadataFrom(item, attribute, fgetxattr(descriptor, kAttributeName, attribute, sizeof(attribute)));
 }
 
 OSErr WriteMetadata(const Item& item, const Metadata& metadata) {
+  EndNewFile();
   int reason = SetAttribute(item, metadata);
   if (reason == 0) return noErr;
   const Result<Status> status = item.status();

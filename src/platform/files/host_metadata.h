@@ -20,6 +20,13 @@ struct Metadata {
 };
 static_assert(sizeof(Metadata) == 37);
 
+// A file that the layer has just made has blank metadata. The host is not asked for them again while the
+// calls stay on that file and none of them changes its metadata, its name or its place.
+void NoteNewFile(const Item& item);
+// Any other item, or a change that the note cannot follow, ends it.
+void EndNewFileUnlessFor(const Item& item);
+void EndNewFile();
+
 // Blank when there are none, or they cannot be read.
 Metadata ReadMetadata(const Item& item);
 // The same of a file that is open, which is quicker.

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "platform/core/host_environment.h"
+#include "platform/files/host_metadata.h"
 
 namespace host {
 namespace {
@@ -157,6 +158,7 @@ Volume* VolumeFor(const Mount& mount) {
 }  // namespace
 
 std::vector<Volume*> ScanVolumes() {
+  EndNewFile();  // the disk that it is on may have been swapped for another
   // Running out of descriptors must not pass for every disk having gone.
   static std::vector<Mount> mounts;
   if (auto fresh = Root().empty() ? HostMounts() : ConfinedMounts()) mounts = std::move(*fresh);
@@ -201,6 +203,7 @@ bool IsAnotherWorld(const std::string& path) {
 }
 
 void ForgetVolumes() {
+  EndNewFile();
   for (Volume& volume : gVolumes) volume.folders.CloseAll();
   gVolumes.clear();
 }

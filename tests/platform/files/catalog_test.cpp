@@ -44,6 +44,45 @@ TEST(Catalog, FinderInformationDatesAndLockLiveInOneAttribute) {
             std::tuple(0x01020304, 3'000'000'000, 4, true));
 }
 
+// A new file's blank metadata are not asked for again, until something may have given it others.
+TEST(Catalog, ANewFileHasTheMetadataThatItIsGivenAfterwards) {
+  const auto giveOutside = [](TestMachine& machine, const char* path) {
+    machine.Put(path, "");
+    const std::string info = "TEXTttxt" + std::string(29, '\0');
+    ASSERT_EQ(setxattr(machine.Path(path).c_str(), "user.FinderInfo", info.data(), info.size(), 0), 0);
+  };
+  const std::vector<std::pair<const char*, std::function<void(TestMachine&)>>> changes = {
+      {"given by the layer", [](TestMachine& m) { PBSetCatInfoSync(m.Spec("new"), {kTextFile}); }},
+      {"given outside, after a call on another item",
+       [&](TestMachine& m) {
+         giveOutside(m, "new");
+         EXPECT_TRUE(FSpGetFInfo(m.Spec("other")));
+       }},
+      {"deleted and put back",
+       [&](TestMachine& m) {
+         HDelete(m.Spec("new"));
+         giveOutside(m, "new");
+       }},
+      {"renamed, and another put in its place",
+       [&](TestMachine& m) {
+         PBHRenameSync(m.Spec("new"), "moved");
+         giveOutside(m, "new");
+       }},
+      {"on a volume looked at afresh",
+       [&](TestMachine& m) {
+         giveOutside(m, "new");
+         host::ScanVolumes();
+       }},
+  };
+  for (const auto& [change, make] : changes) {
+    TestMachine machine({{"other", ""}});
+    ASSERT_EQ(PBHCreateSync(machine.Spec("new")), noErr);
+    EXPECT_EQ(FSpGetFInfo(machine.Spec("new")).value_or({}).fdType, 0u);
+    make(machine);
+    EXPECT_EQ(FSpGetFInfo(machine.Spec("new")).value_or({}).fdType, kTextFile.fdType) << change;
+  }
+}
+
 TEST(Catalog, ALockedFileCannotBeChanged) {
   TestMachine machine({{"file", "data"}});
   const FSSpec file = machine.Spec("file");
