@@ -69,11 +69,10 @@ OSErr DeleteFolder(const Item& item, const Status& status) {
 OSErr PBHCreateSync(const FSSpec& file) {
   const Result<Item> item = host::BeginCallOn(file, Access::kChange);
   if (!item) return item.error();
-  if (!host::OpenAt(item->folder(), item->name, O_WRONLY | O_CREAT | O_EXCL, DEFFILEMODE)) {
-    return host::LastError();
-  }
+  host::Descriptor made = host::OpenAt(item->folder(), item->name, O_RDWR | O_CREAT | O_EXCL, DEFFILEMODE);
+  if (!made) return host::LastError();
   host::RemoveStaleAppleDouble(*item);
-  host::NoteNewFile(*item);
+  host::NoteNewFile(*item, std::move(made));
   return noErr;
 }
 

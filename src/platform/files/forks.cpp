@@ -117,6 +117,10 @@ OSErr OpenLinkTarget(OpenFork& fork) {
 }
 
 OSErr OpenDataFork(OpenFork& fork) {
+  if (fork.isWritable) {
+    fork.file = host::TakeNewFile(fork.item);
+    if (fork.file) return noErr;  // a plain file, with blank metadata
+  }
   fork.file = host::OpenAt(fork.item.folder(), fork.item.name, fork.isWritable ? O_RDWR : O_RDONLY);
   if (!fork.file) return errno == ELOOP ? OpenLinkTarget(fork) : host::LastError();
   const Result<Status> status = host::StatusAt(fork.file.get());

@@ -20,6 +20,7 @@ struct NewFile {
   const Volume* volume = nullptr;
   DirID parent = 0;
   std::string name;
+  Descriptor file;
 };
 NewFile gNewFile;
 
@@ -55,13 +56,20 @@ bool Metadata::IsBlank() const {
   return std::all_of(bytes.begin(), bytes.end(), [](uint8_t byte) { return byte == 0; });
 }
 
-void NoteNewFile(const Item& item) { gNewFile = {item.volume, item.parent, item.name}; }
+void NoteNewFile(const Item& item, Descriptor file) {
+  gNewFile = {item.volume, item.parent, item.name, std::move(file)};
+}
+
+Descriptor TakeNewFile(const Item& item) { return IsNewFile(item) ? std::move(gNewFile.file) : Descriptor(); }
 
 void EndNewFileUnlessFor(const Item& item) {
   if (!IsNewFile(item)) EndNewFile();
 }
 
-void EndNewFile() { gNewFile.volume = nullptr; }
+void EndNewFile() {
+  gNewFile.volume = nullptr;
+  gNewFile.file = Descriptor();
+}
 
 Metadata ReadMetadata(const Item& item) {
   if (IsNewFile(item)) return {};

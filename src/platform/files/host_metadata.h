@@ -21,8 +21,11 @@ struct Metadata {
 static_assert(sizeof(Metadata) == 37);
 
 // A file that the layer has just made has blank metadata. The host is not asked for them again while the
-// calls stay on that file and none of them changes its metadata, its name or its place.
-void NoteNewFile(const Item& item);
+// calls stay on that file and none of them changes its metadata, its name or its place. The descriptor that
+// made it, open for reading and writing, waits for the first opening of its data fork.
+void NoteNewFile(const Item& item, Descriptor file);
+// Empty unless `item` is the new file and its descriptor has not been taken.
+Descriptor TakeNewFile(const Item& item);
 // Any other item, or a change that the note cannot follow, ends it.
 void EndNewFileUnlessFor(const Item& item);
 void EndNewFile();

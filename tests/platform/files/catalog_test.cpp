@@ -44,7 +44,8 @@ TEST(Catalog, FinderInformationDatesAndLockLiveInOneAttribute) {
             std::tuple(0x01020304, 3'000'000'000, 4, true));
 }
 
-// A new file's blank metadata are not asked for again, until something may have given it others.
+// A new file's blank metadata are not asked for again, nor is it opened again, until something may have
+// changed it or put another in its place.
 TEST(Catalog, ANewFileHasTheMetadataThatItIsGivenAfterwards) {
   const auto giveOutside = [](TestMachine& machine, const char* path) {
     machine.Put(path, "");
@@ -80,6 +81,8 @@ TEST(Catalog, ANewFileHasTheMetadataThatItIsGivenAfterwards) {
     EXPECT_EQ(FSpGetFInfo(machine.Spec("new")).value_or({}).fdType, 0u);
     make(machine);
     EXPECT_EQ(FSpGetFInfo(machine.Spec("new")).value_or({}).fdType, kTextFile.fdType) << change;
+    EXPECT_EQ(FSWrite(ScopedFork(*FSpOpenDF(machine.Spec("new"), fsWrPerm)), AsBytes("written")), noErr);
+    EXPECT_EQ(machine.Read("new"), "written") << change;
   }
 }
 
