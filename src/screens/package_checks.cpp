@@ -75,15 +75,20 @@ bool UncheckRival(int rival, int chosen) {
 // Unchecks the other entries between the two separators around `entries[position]`. The parents of all
 // of them then sum up what is left; among the rivals may be the chosen one's own parent.
 void FixMEPS(std::span<const int16_t> entries, int position) {
+  const int chosen = entries[position];
+  const int endOfChosen = EndOfSubtree(chosen);
   std::vector<int> rivals;
   for (const int step : {-1, 1}) {
     for (int i = position + step; i >= 0 && i < std::ssize(entries); i += step) {
       if (gPackages[entries[i]].IsSeparator()) break;
-      if (UncheckRival(entries[i], entries[position])) rivals.push_back(entries[i]);
+      // Clearing the chosen package's own nested packages would sum it back to unchecked, so that a
+      // checked member of a group with nested packages would install nothing.
+      if (chosen < entries[i] && entries[i] < endOfChosen) continue;
+      if (UncheckRival(entries[i], chosen)) rivals.push_back(entries[i]);
     }
   }
   for (const int rival : rivals) FixParentPackage(rival);
-  FixParentPackage(entries[position]);
+  FixParentPackage(chosen);
 }
 
 // `entries` are the packages as the one who asks sees them: the list's rows, or all.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "archive/install_choices.h"
 #include "archive/requirements.h"
@@ -78,6 +79,31 @@ TEST(PackageChecks, AnExclusiveGroupKeepsOneChoiceAndNothingOfItsRival) {
   Toggle("Imperial");
   ChangeOnePackage(IndexOf("Tables"), CheckState::kOn);
   EXPECT_EQ(Checked(), "Core Metric Tables Help");
+}
+
+TEST(PackageChecks, AChosenMemberOfAGroupKeepsWhatIsNestedInIt) {
+  Archive archive;
+  archive.Package("Core").Separator(true).Package("Metric").Package("Tables", 1).Package("Imperial");
+  archive.Separator();
+  const std::pair<std::function<void()>, const char*> cases[] = {
+      {[] { Toggle("Metric"); }, "Metric Tables"},
+      {[] { ChangeOnePackage(IndexOf("Metric"), CheckState::kOn); }, "Metric Tables"},
+      {SelectAllPackages, "Core Metric Tables"},
+      {[] {
+         gPackages[IndexOf("Metric")].defaultChecked = true;
+         CheckDefaultPackages({});
+       },
+       "Metric Tables"},
+  };
+  for (const auto& [choose, checked] : cases) {
+    gPackIndexes.clear();
+    Load(archive);
+    // Metric's row is open, and Imperial was the choice so far.
+    gPackIndexes.insert(std::ranges::find(gPackIndexes, IndexOf("Metric")) + 1, IndexOf("Tables"));
+    ChangeOnePackage(IndexOf("Imperial"), CheckState::kOn);
+    choose();
+    EXPECT_EQ(Checked(), checked);
+  }
 }
 
 TEST(PackageChecks, DependenciesAreThoseOfTheToggledPackageAlone) {
