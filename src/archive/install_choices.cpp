@@ -8,7 +8,6 @@
 #include "common/messages.h"
 #include "platform/ui/menus.h"
 #include "screens/easy_screen.h"
-#include "screens/package_checks.h"
 #include "screens/package_list.h"
 #include "shell/settings.h"
 
@@ -101,8 +100,8 @@ PackagesOffered AppendPackages(MenuRef menu) {
   return offered;
 }
 
-// Checks the package and what it holds, and shows the packages that enclose it as partly checked. Their other
-// members, the package's siblings among them, stay unchecked.
+// Checks the package and what it holds, and shows every package above it, back to the top of its group, as
+// partly checked. The other members of those packages stay unchecked.
 void CheckWithRelatives(int index) {
   PackageRec& chosen = gPackages[index];
   chosen.checkState = CheckState::kOn;
@@ -110,11 +109,19 @@ void CheckWithRelatives(int index) {
     if (gPackages[i].level <= chosen.level || !ValidGestalt(gPackages[i].gestaltMask)) break;
     gPackages[i].checkState = CheckState::kOn;
   }
-  int level = chosen.level;
-  for (int i = index - 1; i >= kFirstItemPackage && level > 0 && !gPackages[i].IsSeparator(); --i) {
-    if (gPackages[i].level >= level) continue;
-    gPackages[i].checkState = CheckState::kPartly;
-    level = gPackages[i].level;
+  for (int i = index - 1; i >= kFirstItemPackage && !gPackages[i].IsSeparator(); --i) {
+    if (gPackages[i].level < chosen.level) gPackages[i].checkState = CheckState::kPartly;
+    if (gPackages[i].level == 0) break;
+  }
+}
+
+// Every row takes its own default. What is nested in a closed row stays unchecked.
+void RestoreDefaultChecks() {
+  for (const int16_t index : gPackIndexes) {
+    PackageRec& package = gPackages[index];
+    // A separator bounds a group, and is never a choice.
+    if (package.IsSeparator()) continue;
+    package.checkState = package.defaultChecked ? CheckState::kOn : CheckState::kOff;
   }
 }
 

@@ -177,16 +177,3 @@ void CheckDefaultPackages(const BitField<4>& parentMask) {
     AnnouncePackageChange();
   }
 }
-
-void RestoreDefaultChecks() {
-  for (const int top : gPackIndexes) {
-    if (gPackages[top].level > 0 || gPackages[top].IsSeparator()) continue;
-    std::vector<int> family = {top};
-    if (HasNestedPackages(gPackages[top])) {
-      std::ranges::copy(CheckableDescendants(top), back_inserter(family));
-    }
-    for (const int index : family) {
-      if (gPackages[index].defaultChecked) ChangeOnePackage(index, kOn);
-    }
-  }
-}

@@ -18,6 +18,3 @@ void SelectAllPackages();
 
 // Checks the rows that are checked by default, or those in `parentMask` unless it is empty.
 void CheckDefaultPackages(const BitField<4>& parentMask);
-
-// Checks the default packages again, also those in rows that are closed. External code is not told.
-void RestoreDefaultChecks();

@@ -120,13 +120,20 @@ TEST(InstallChoices, APackageItemChecksItsFamilyAndCustomGetsItsDefaultsBack) {
       Archive().File("A").Package("1").Package("2", 1).Checked().Package("3", 1).Package("4", 2).InPopup();
   const Choices choices(archive.Package("5", 3).Package("6").Checked().Package("7", 1));
   constexpr int kPackageItem = 3;
+  // Every package above it back to the top level is partly checked, the enclosing one's siblings too.
   ResetCheckedPackages(gEasyItem, kPackageItem);
-  EXPECT_EQ(Checks(), "02021100");
+  EXPECT_EQ(Checks(), "02221100");
+  // The rows are "1" and "6": "2" is nested in a closed row, and "7" is not checked by default.
   ResetCheckedPackages(kPackageItem, gCustomItem);
-  EXPECT_EQ(Checks(), "02100011");
+  EXPECT_EQ(Checks(), "00000010");
   ResetCheckedPackages(gCustomItem, gEasyItem);
   ResetCheckedPackages(gEasyItem, gCustomItem);
-  EXPECT_EQ(Checks(), "02100011");
+  EXPECT_EQ(Checks(), "00000010");
+  // An open row's nested packages are rows of their own.
+  gPackIndexes.insert(gPackIndexes.begin() + 1, {2, 3});
+  ResetCheckedPackages(gCustomItem, kPackageItem);
+  ResetCheckedPackages(kPackageItem, gCustomItem);
+  EXPECT_EQ(Checks(), "00100010");
 }
 
 TEST(SelectionSize, CountsWholeBlocksAndWhatIsWrittenTwice) {
