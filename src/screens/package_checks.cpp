@@ -171,7 +171,9 @@ void SelectAllPackages() {
 void CheckDefaultPackages(const BitField<4>& parentMask) {
   for (int row = 0; row < std::ssize(gPackIndexes); ++row) {
     PackageRec& package = gPackages[gPackIndexes[row]];
-    if (parentMask.Any()) package.defaultChecked = parentMask.Has(row);
+    // A parent's mask covers the first 32 rows; the rows below them keep their own defaults.
+    const bool maskCovers = parentMask.Any() && row < 8 * std::ssize(parentMask.bytes);
+    if (maskCovers) package.defaultChecked = parentMask.Has(row);
     if (!package.defaultChecked || package.IsSeparator()) continue;
     ChangeOneLine(row, kOn);
     AnnouncePackageChange();

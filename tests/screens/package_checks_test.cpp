@@ -135,10 +135,13 @@ TEST(PackageChecks, NothingChecksAPackageThatThisMachineCannotTake) {
   EXPECT_EQ(Checked(), "Editor Fonts");
 }
 
-TEST(PackageChecks, AParentsMaskTakesThePlaceOfTheDefaults) {
-  Load(Archive().Package("First").Package("Second").Checked().Package("Third"));
+TEST(PackageChecks, AParentsMaskTakesThePlaceOfTheDefaultsOfTheRowsItCovers) {
+  Archive archive;
+  archive.Package("First").Package("Second").Checked().Package("Third");
+  for (int row = 3; row < 32; ++row) archive.Package("Row " + std::to_string(row));
+  Load(archive.Package("Row 32").Checked().Package("Row 33"));
   CheckDefaultPackages(MaskOf<4>({0, 2}));
-  EXPECT_EQ(Checked(), "First Third");
+  EXPECT_EQ(Checked(), "First Third Row 32");
 }
 
 }  // namespace
