@@ -41,12 +41,12 @@ void SetListVisible(bool visible) {
   SetItemsVisible({kEasySelectAllButton}, visible && CheckPrefBit(PrefBit::kListWithItem2));
 }
 
-// The sizes and the copyright line share one place.
+// The sizes and the copyright line share one place. Preference bit 10 takes the copyright line away, and
+// leaves the sizes as the layout has them.
 void ShowHideDiskSizes(bool show) {
-  const bool hasNeither = CheckPrefBit(PrefBit::kHideSizes);
-  SetItemsVisible({kEasySizeCaptionItem, kEasySizeItem, kEasyFreeCaptionItem, kEasyFreeSizeItem},
-                  show && !hasNeither);
-  SetItemsVisible({kEasyCopyrightItem}, !show && !hasNeither);
+  if (CheckPrefBit(PrefBit::kNoCopyrightLine)) return HideDialogItem(gEasyDialog, kEasyCopyrightItem);
+  SetItemsVisible({kEasySizeCaptionItem, kEasySizeItem, kEasyFreeCaptionItem, kEasyFreeSizeItem}, show);
+  SetItemsVisible({kEasyCopyrightItem}, !show);
 }
 
 Message InstallButtonTitle() {

@@ -95,7 +95,7 @@ enum class PrefBit {
   kHideFileNames = 6,
   kNoReadMe = 7,
   kAlwaysTestRequirements = 8,
-  kHideSizes = 10,
+  kNoCopyrightLine = 10,  // the sizes stay as the layout has them
   kCreateMovedItemsFolder = 13,
   kListWithItem2 = 14,  // the Custom list leaves item 2 of its screen in view
   kOfferUninstall = 16,

@@ -208,6 +208,17 @@ TEST(EasyScreen, AFullDiskStopsEasyAtOnceAndCustomAtInstall) {
   EXPECT_FALSE(machine.Exists("App"));
 }
 
+TEST(EasyScreen, WithoutTheCopyrightLineTheSizesStayInEveryChoice) {
+  TestMachine machine;
+  machine.Write(Bundle(Product()).Wizard().Set(PrefBit::kNoCopyrightLine));
+  UserDriver user(machine);
+  for (const std::string_view choice : {"Easy Install", "Custom Install", "Manual Only"}) {
+    user.Choose(choice);
+    EXPECT_THAT(user.Text(), AllOf(HasSubstr("Space required:"), Not(HasSubstr("Quennelbry Installer"))))
+        << choice;
+  }
+}
+
 TEST(EasyScreen, ASelectionOfFourGigabytesDoesNotFitOnOne) {
   // Exactly 4 GB, which would count as nothing in 32 bits.
   const auto huge = [](FileItemRec& file) { file.dataLength = file.rsrcLength = uint32_t{1} << 31; };
