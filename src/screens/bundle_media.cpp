@@ -1,5 +1,7 @@
 #include "screens/bundle_media.h"
 
+#include <algorithm>
+
 #include "common/strings.h"
 #include "platform/files/bundles.h"
 #include "platform/files/catalog.h"
@@ -8,12 +10,8 @@
 
 namespace {
 
-enum class NameMatch { kNone, kBeginning, kButForExtension, kWhole };
-
-NameMatch MatchName(std::string_view wanted, std::string_view name) {
-  if (!NameStartsWith(wanted, name) || NameEndsWith(".rsrc", name)) return NameMatch::kNone;
-  if (name.size() == wanted.size()) return NameMatch::kWhole;
-  return name.rfind('.') == wanted.size() ? NameMatch::kButForExtension : NameMatch::kBeginning;
+bool MatchesName(std::string_view wanted, const FolderEntry& entry) {
+  return !entry.isFolder && NameStartsWith(wanted, entry.name) && !NameEndsWith(".rsrc", entry.name);
 }
 
 Rect Placed(const Rect& natural, const Rect& frame, MediaFit fit) {
@@ -27,16 +25,9 @@ Rect Placed(const Rect& natural, const Rect& frame, MediaFit fit) {
 Result<FSSpec> FindGenericFile(std::string_view name, FolderID folder) {
   const Result<std::vector<FolderEntry>> entries = ListFolder(folder);
   if (!entries) return entries.failure();
-
-  NameMatch best = NameMatch::kNone;
-  Result<FSSpec> found = Failure(fnfErr);
-  for (const FolderEntry& entry : *entries) {
-    const NameMatch match = entry.isFolder ? NameMatch::kNone : MatchName(name, entry.name);
-    if (match <= best) continue;
-    best = match;
-    found = ItemIn(folder, entry.name);
-  }
-  return found;
+  const auto found = std::ranges::find_if(*entries, [name](const FolderEntry& e) { return MatchesName(name, e); });
+  if (found == entries->end()) return Failure(fnfErr);
+  return ItemIn(folder, found->name);
 }
 
 Result<FSSpec> FindBundleResource(std::string_view name, std::string_view subFolder) {

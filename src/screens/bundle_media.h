@@ -5,8 +5,8 @@
 #include "platform/media/movies.h"
 #include "platform/media/pictures.h"
 
-// The file called `name`; else the first that is called so but for its extension; else the first whose name
-// begins so. Folders and ".rsrc" files are passed over. Else fnfErr.
+// The first file in name order whose name begins with `name`, whatever the case. Folders and ".rsrc" files
+// are passed over. Else fnfErr.
 Result<FSSpec> FindGenericFile(std::string_view name, FolderID folder);
 
 // The bundle's Resources, or that folder within.

@@ -63,7 +63,7 @@ TEST(Billboards, ACustomInstallShowsThoseOfPackagesThatAreWhollyOn) {
   EXPECT_THAT(BillboardsOfRun(), ElementsAre(3));
 }
 
-TEST(Billboards, AFileIsFoundByItsWholeNameBeforeItsBeginning) {
+TEST(Billboards, AFileIsTheFirstInNameOrderThatBeginsWithTheName) {
   TestMachine machine({{"r/1 old.png", ""},
                        {"r/1.png", ""},
                        {"r/10.png", ""},
@@ -72,7 +72,7 @@ TEST(Billboards, AFileIsFoundByItsWholeNameBeforeItsBeginning) {
                        {"r/20.png", ""},
                        {"r/splash.MOV", ""}});
   const std::pair<const char*, const char*> cases[] = {
-      {"1", "1.png"}, {"10", "10.png"}, {"2", "20.png"}, {"Splash", "splash.MOV"}, {"3", ""}};
+      {"1", "1 old.png"}, {"10", "10.png"}, {"2", "20.png"}, {"Splash", "splash.MOV"}, {"3", ""}};
   for (const auto& [wanted, found] : cases) {
     EXPECT_EQ(FindGenericFile(wanted, machine.Folder("r")).value_or({}).name.str(), found) << wanted;
   }
