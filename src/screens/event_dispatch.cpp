@@ -4,7 +4,6 @@
 #include "screens/destination_screen.h"
 #include "screens/easy_screen.h"
 #include "screens/finished_screen.h"
-#include "screens/progress.h"
 #include "screens/sequence.h"
 #include "screens/splash_screen.h"
 #include "screens/text_screens.h"
@@ -23,7 +22,6 @@ void DoContentClick(DialogRef dialog, EventRecord& event) {
   }
 }
 
-// A screen's menus show their keys, so those work on every screen that takes keys at all.
 bool DoMenuKey(const EventRecord& event) {
   const MenuChoice choice = event.HasCommandKey() ? MenuKey(event) : MenuChoice();
   DoCommand(choice);
@@ -43,10 +41,11 @@ void DoMouseDown(EventRecord& event) {
 
 void DoKeyDown(EventRecord& event) {
   DialogRef dialog = FrontWindow();
-  if (!dialog || dialog != GetCurrentScreen() || dialog == gProgressDialog || DoMenuKey(event)) return;
+  if (!dialog || dialog != GetCurrentScreen()) return;
 
+  // Only the Easy/Custom screen hands Command keys to the menus; each other screen takes the keys it knows.
   if (dialog == gEasyDialog) {
-    HandleEasyKeyDown(event);
+    if (!DoMenuKey(event)) HandleEasyKeyDown(event);
   } else if (IsTextScreen(dialog)) {
     HandleTextFileKeyDown(dialog, event);
   } else if (dialog == gSplashDialog) {
