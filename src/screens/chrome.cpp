@@ -36,8 +36,8 @@ constexpr int kStepLabelIndent = 14;  // beside the bullet, which is 12 pixels w
 constexpr int kStepLabelMargin = 2;   // at the right of the column
 constexpr int kRuleGap = 5;           // after the copyright line
 constexpr int kRuleRise = 8;          // above the item's bottom edge
-constexpr int kContentMarginH = 16;
-constexpr int kContentMarginV = 14;
+constexpr int kContentMarginH = 4;
+constexpr int kContentMarginV = 2;
 
 // Stored substituted, so that it cannot be found and changed in the executable.
 constexpr auto kCopyrightLine = [] {
