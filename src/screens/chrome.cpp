@@ -1,5 +1,6 @@
 #include "screens/chrome.h"
 
+#include <array>
 #include <map>
 
 #include "archive/install_choices.h"
@@ -61,13 +62,12 @@ enum class Step : int16_t {
   kRemove,
 };
 
-struct Background {
-  Backdrop backdrop = Backdrop::kOrdinary;
-  Image cache;  // composed when the screen is first drawn
-};
-
 Image gBackgroundImport;
-std::map<DialogRef, Background> gBackgrounds;
+std::map<DialogRef, Backdrop> gBackdrops;
+// One for each backdrop, composed when the first screen that has it is drawn, and shared by all of them.
+std::array<Image, 3> gBackgroundCaches;
+
+Image& CacheOf(DialogRef dialog) { return gBackgroundCaches.at(static_cast<size_t>(gBackdrops[dialog])); }
 
 Image gBlueComponent;
 Image gGrayComponent;
@@ -98,14 +98,14 @@ void ComposeBackground(DialogRef dialog, Backdrop backdrop) {
 
 void DrawBackground(DialogRef dialog) {
   const DrawingScope scope(dialog);
-  Background& background = gBackgrounds[dialog];
-  if (background.cache) return CopyBits(background.cache, GetWindowPortBounds(dialog));
-  ComposeBackground(dialog, background.backdrop);
-  background.cache = CapturePort();
+  Image& cache = CacheOf(dialog);
+  if (cache) return CopyBits(cache, GetWindowPortBounds(dialog));
+  ComposeBackground(dialog, gBackdrops[dialog]);
+  cache = CapturePort();
 }
 
 void EraseToBackground(DialogRef dialog, const Rect& rect) {
-  const Image& cache = gBackgrounds[dialog].cache;
+  const Image& cache = CacheOf(dialog);
   cache ? CopyBits(cache, rect) : EraseRect(rect);
 }
 
@@ -222,7 +222,7 @@ DialogRef NewScreenDialog(ResID id, ChromeItems items) {
 }
 
 void InstallWindowBackgroundDrawProc(DialogRef dialog, Backdrop backdrop) {
-  gBackgrounds[dialog] = {backdrop};
+  gBackdrops[dialog] = backdrop;
   SetWindowEraseProc(dialog, [dialog](const Rect& rect) { EraseToBackground(dialog, rect); });
 }
 
