@@ -26,7 +26,6 @@ enum ListPackItem {
 constexpr int kRowHeight = 16;
 constexpr int kTriangleColumnWidth = 16;
 constexpr int kCheckColumnLeft = 18;  // beside triangles
-constexpr int kFileIndent = 18;
 constexpr int kFileNameMargin = 8;
 constexpr int kCheckBoxReach = 24;  // from its column's left edge to the name
 
@@ -34,24 +33,25 @@ Str255 EntryName(const ListPackEntry& entry) {
   if (entry.kind == ListPackEntry::Kind::kNone) return GetMessage(msg::kNoneRow);
   if (entry.IsPackage()) return gPackages[entry.index].name;
   const FileItemRec& file = gfFiles[entry.index];
-  Str255 name = HasFriendlyName(file) ? gFriendlyHdl[file.friendlyIndex] : Str255(file.name);
+  return HasFriendlyName(file) ? gFriendlyHdl[file.friendlyIndex] : Str255(file.name);
+}
+
+// The plain list of files shows their names with the installer's variables in place.
+Str255 FileListName(const ListPackEntry& entry) {
+  Str255 name = EntryName(entry);
   ReplaceVarsInStr_ROUTINE(name);
   return name;
 }
 
-void DrawName(const ListPackEntry& entry, const Rect& column, int margin) {
-  DrawThemeTextBox(EntryName(entry), {column.top, column.left + margin, column.bottom, column.right},
+void DrawName(const Str255& name, const Rect& column, int margin) {
+  DrawThemeTextBox(name, {column.top, column.left + margin, column.bottom, column.right},
                    {.wrap = Wrapping::kNone});
 }
 
-Point TrianglePlace(const Rect& column) { return {column.top + 2, column.left + 3}; }
+// The triangle is drawn at the top of its row, and followed by the mouse a little lower down.
+Point TrianglePlace(const Rect& column) { return {column.top, column.left + 1}; }
+Point TriangleTrackPlace(const Rect& column) { return {column.top + 4, column.left + 3}; }
 Point CheckBoxPlace(const Rect& column) { return {column.top, column.left + 1}; }
-
-// A package's files stand in from it.
-Rect Indented(const ListPackEntry& entry, Rect column) {
-  if (entry.kind == ListPackEntry::Kind::kFile) column.left += kFileIndent;
-  return column;
-}
 
 UserItemProc TextItem(const Str255& text, FontFace face = kFacePlain) {
   return [=](DialogRef dialog, int item) {
@@ -105,22 +105,20 @@ ListPackDialog::ListPackDialog(ListPackState& state) : state_(state) {
 ListColumnRec ListPackDialog::FileNameColumn() {
   return {.draw = [this](int row, const Rect& column, bool selected) {
     if (selected) HiliteRect(column);
-    DrawName(state_.EntryInRow(row), column, kFileNameMargin);
+    DrawName(FileListName(state_.EntryInRow(row)), column, kFileNameMargin);
   }};
 }
 
 ListColumnRec ListPackDialog::CheckColumn(int left) {
   const auto drawBox = [this](int row, const Rect& column, Look look) {
-    const ListPackEntry& entry = state_.EntryInRow(row);
-    DrawSmallCheckBox(entry.checkState, look, CheckBoxPlace(Indented(entry, column)));
+    DrawSmallCheckBox(state_.EntryInRow(row).checkState, look, CheckBoxPlace(column));
   };
   const auto draw = [this, drawBox](int row, const Rect& column, bool /*selected*/) {
     drawBox(row, column, Look::kNormal);
-    const ListPackEntry& entry = state_.EntryInRow(row);
-    DrawName(entry, Indented(entry, column), kCheckBoxReach);
+    DrawName(EntryName(state_.EntryInRow(row)), column, kCheckBoxReach);
   };
   const auto click = [this, drawBox](int row, const Rect& column, Point where) {
-    if (where.h >= Indented(state_.EntryInRow(row), column).left + kCheckBoxReach) return;
+    if (where.h >= column.left + kCheckBoxReach) return;
     if (!TrackRect(ListRowRect(list_, row), [&](Look look) { drawBox(row, column, look); })) return;
     state_.ToggleCheck(row);
     LUpdate(list_);
@@ -135,7 +133,7 @@ ListColumnRec ListPackDialog::TriangleColumn() {
   };
   const auto click = [this](int row, const Rect& column, Point /*where*/) {
     const ListPackEntry& entry = state_.EntryInRow(row);
-    if (entry.IsPackage() && TrackClick(entry.disclosure, TrianglePlace(column))) ToggleDisclosure(row);
+    if (entry.IsPackage() && TrackClick(entry.disclosure, TriangleTrackPlace(column))) ToggleDisclosure(row);
   };
   return {.right = kTriangleColumnWidth, .draw = draw, .click = click};
 }

@@ -37,6 +37,7 @@ void AddNestedPackage(ListPackState& state, int index) {
   const bool hasFiles = state.form == ListPackForm::kTwoLevel;
   package.listPackage = hasFiles;
   package.checkState = hasFiles ? kOn : kOff;
+  if (hasFiles) package.disclosure = Disclosure::kCollapsed;
   AddRow(state, {Kind::kPackage, index, kOff, hasFiles ? Disclosure::kCollapsed : Disclosure::kLeaf});
   if (hasFiles) AddPackFiles(state, package);
 }
@@ -114,12 +115,13 @@ void ListPackState::ToggleCheck(int row) {
 int ListPackState::ToggleDisclosure(int row) {
   ListPackEntry& entry = EntryInRow(row);
   const int count = static_cast<int>(FilesOf(*this, rowMap[row]).size());
-  if (entry.disclosure == Disclosure::kExpanded) {
-    entry.disclosure = Disclosure::kCollapsed;
+  const bool opens = entry.disclosure != Disclosure::kExpanded;
+  entry.disclosure = gPackages[entry.index].disclosure =
+      opens ? Disclosure::kExpanded : Disclosure::kCollapsed;
+  if (!opens) {
     rowMap.erase(rowMap.begin() + row + 1, rowMap.begin() + row + 1 + count);
     return -count;
   }
-  entry.disclosure = Disclosure::kExpanded;
   const auto first = rowMap.insert(rowMap.begin() + row + 1, count, 0);
   std::iota(first, first + count, rowMap[row] + 1);
   return count;

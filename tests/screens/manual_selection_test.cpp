@@ -123,18 +123,23 @@ TEST(ManualSelection, TwoLevelsLeaveOutOnlyWhatNoOtherPackageBrings) {
   archive.Package("Serif", 1).WithPackage(ListPackage(Choice::kSeveral)).Package("Sans", 1);
   archive.Package("Basics").Checked();
   archive.File("F/Bold", "x").In({1, 2}).File("F/Italic", "x").In({1, 2}).File("F/Roman", "x").In({1, 2, 4});
-  archive.File("F/Narrow", "x").In({1, 3});
+  archive.File("F/Narrow", "x").In({1, 3}).File("F/%Mono%", "x").In({1, 2});
   TestMachine machine;
-  WriteCustomInstaller(machine, archive);
+  WriteCustomInstaller(machine, Bundle(archive).Variable("Mono", "Courier"));
   UserDriver user(machine);
+  const auto serifIs = [](Disclosure disclosure) { return gPackages[2].disclosure == disclosure; };
 
   user.ClickItem(kEasyInstallButton);
   ClickBox(user, "Sans");
   ClickTriangle(user, "Serif");
+  // The rows of files show the names as the archive has them.
+  EXPECT_TRUE(user.Sees("%Mono%"));
+  EXPECT_TRUE(serifIs(Disclosure::kExpanded));
   ClickBox(user, "Italic");
   user.Screenshot("manual-two-level");
   ClickTriangle(user, "Serif");
   EXPECT_FALSE(user.Sees("Italic"));
+  EXPECT_TRUE(serifIs(Disclosure::kCollapsed));
   user.Click("OK");
   user.WaitFor("Quit");
   EXPECT_THAT(machine.List("F"), ElementsAre("Italic", "Narrow", "Roman"));
