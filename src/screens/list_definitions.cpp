@@ -10,8 +10,10 @@ namespace {
 ListHandle gClickedList = nullptr;
 Point gMouseLoc;
 
+// A row without data is left as it is.
 void CallLDEF1040(const FileDataRec& data, int row, const Rect& cell, bool selected) {
   if (!data.hasData(row)) return;
+  EraseRect(cell);
   for (const ListColumnRec& column : data.columns) {
     if (column.draw) column.draw(row, column.In(cell), selected);
   }
@@ -41,6 +43,7 @@ ListHandle NewColumnList(WindowRef window, ListSpec spec, const FileDataRec& dat
   spec.draw = [data](ListHandle, ListMessage, Cell cell, const Rect& rect, bool selected) {
     CallLDEF1040(data, cell.v, rect, selected);
   };
+  spec.drawErases = true;
   spec.clickLoop = [data] { return MyClickLoop(data); };
   return LNew(window, std::move(spec));
 }

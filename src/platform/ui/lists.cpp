@@ -49,7 +49,7 @@ void DrawCell(ListHandle list, Cell cell, ListMessage message) {
   const DrawingScope scope(list->window);
   ClipRect(list->spec.view);
   ClipRect(rect);
-  EraseRect(rect);
+  if (!list->spec.drawErases) EraseRect(rect);
   if (list->spec.draw) list->spec.draw(list, message, cell, rect, LIsSelected(list, cell));
 }
 

@@ -26,6 +26,7 @@ struct ListSpec {
   ListScrollBar scrollBar = ListScrollBar::kVertical;
   bool onlyOne = false;  // else Shift extends the selection and Command toggles a cell
   ListDefProc draw;
+  bool drawErases = false;  // the drawing erases a cell itself, when it has something to draw there
   // Called by `LClick` for a click in the view, and again while the button is down. False ends the tracking.
   std::function<bool()> clickLoop;
 };

@@ -68,4 +68,27 @@ TEST_F(Lists, KeepTheirSelectionAndViewTrueWhenRowsComeAndGo) {
   EXPECT_EQ(user.Text(), "");
 }
 
+TEST_F(Lists, LeaveACellAsItWasWhenItsDrawingHasNothingForIt) {
+  bool hasData = true;
+  const auto draw = [&](ListHandle, ListMessage, Cell cell, const Rect& rect, bool) {
+    if (!hasData) return;
+    EraseRect(rect);
+    DrawThemeTextBox(std::to_string(cell.v), rect);
+  };
+  UserDriver user(Loop(
+      [&, this](WindowRef window) {
+        list_ = LNew(
+            window,
+            {.view = {0, 0, 100, 200}, .rows = 2, .cellSize = {20, 200}, .draw = draw, .drawErases = true});
+        LUpdate(list_);
+      },
+      [](const EventRecord&) {}));
+  EXPECT_EQ(user.Text(), "0\n1\n");
+  user.Do([&] {
+    hasData = false;
+    LDraw(list_, {1, 0});
+  });
+  EXPECT_EQ(user.Text(), "0\n1\n");
+}
+
 }  // namespace
