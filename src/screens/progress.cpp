@@ -57,8 +57,19 @@ bool gShowNumFiles = true;
 
 // ---- The bars
 
-int Percent(uint64_t done, uint64_t maximum) {
-  return done >= maximum ? kFullPercent : static_cast<int>(done * kFullPercent / maximum);
+// Above this, both amounts are counted in hundreds first, and the main bar then divides by a hundredth of the
+// maximum so counted. A parent installer and external code get the figure that the bar shows.
+constexpr uint64_t kCountedInHundreds = 21'474'836;
+
+enum class Bar { kMain, kFile };
+
+int Percent(uint64_t done, uint64_t maximum, Bar bar) {
+  const bool large = maximum > kCountedInHundreds;
+  const uint64_t m = large ? maximum / kFullPercent : maximum;
+  const uint64_t d = std::min(large ? done / kFullPercent : done, m);
+  if (m == 0) return kFullPercent;
+  if (large && bar == Bar::kMain) return static_cast<int>(d / (m / kFullPercent));
+  return static_cast<int>(d * kFullPercent / m);
 }
 
 void ShowNextBillboard(int count, uint32_t (*billboardAt)(int index)) {
@@ -79,7 +90,7 @@ void AdvanceBillboards(int percent) {
 // The billboards, external code and a parent installer all follow the main bar.
 void DrawProgressBar() {
   if (!gProgressDialog) return;
-  const int percent = Percent(gProgressCurrent, gProgressMaximum);
+  const int percent = Percent(gProgressCurrent, gProgressMaximum, Bar::kMain);
   SetControlValue(gPrimaryProgressBar, percent);
   AdvanceBillboards(percent);
   gPBExtern.progressPercent = percent;
@@ -91,7 +102,7 @@ void DrawFileProgress() {
   if (!gProgressDialog || !gSecondaryProgressBar) return;
   const bool isBlank = gFileBar == FileBar::kBlank;
   SetControlValue(gSecondaryProgressBar,
-                  isBlank ? gPatchPercent : Percent(gFileProgressCurrent, gFileProgressMaximum));
+                  isBlank ? gPatchPercent : Percent(gFileProgressCurrent, gFileProgressMaximum, Bar::kFile));
   My_QDFlushPortBuffer();
 }
 
@@ -113,7 +124,7 @@ void DrawProgressText(DialogRef dialog, int item) {
   TextSize(kScreenTextSize);
   Str255 text = ProgressText(item);
   if (item == kProgressNameItem) text = LimitMidStr(text, box.width() - kNameMargin);
-  const Justification just = item == kProgressCountItem ? Justification::kRight : Justification::kLeft;
+  const Justification just = item == kProgressStateItem ? Justification::kRight : Justification::kLeft;
   EraseRect(box);
   DrawThemeTextBox(text, box, {.just = just, .wrap = Wrapping::kNone});
 }
@@ -127,8 +138,8 @@ void RedrawProgressText(int item) {
 void FitStateItem() {
   Rect state = GetDIRect(gProgressDialog, kProgressStateItem);
   Rect name = GetDIRect(gProgressDialog, kProgressNameItem);
-  state.right = name.left =
-      state.left + GetThemeTextWidth(gProgRdWrStr, {.size = kScreenTextSize}) + kNameMargin;
+  state.right = state.left + GetThemeTextWidth(gProgRdWrStr, {.size = kScreenTextSize});
+  name.left = state.right + kNameMargin;
   SetDIRect(gProgressDialog, kProgressStateItem, state);
   SetDIRect(gProgressDialog, kProgressNameItem, name);
 }
@@ -235,7 +246,11 @@ void SetProgressReadWrite(Message state) {
 
 void SetProgressFileName(std::string_view name) {
   if (!gProgressDialog || pstrcmp(name, gProgressFileNameStr)) return;
-  gProgressFileNameStr = name;
+  // Kept as it is shown, so that a long name that comes again is drawn again.
+  const DrawingScope scope(gProgressDialog);
+  TextSize(kScreenTextSize);
+  gProgressFileNameStr =
+      LimitMidStr(name, GetDIRect(gProgressDialog, kProgressNameItem).width() - kNameMargin);
   RedrawProgressText(kProgressNameItem);
 }
 

@@ -96,6 +96,29 @@ TEST(Progress, ShowsTheRunAndPutsItBackAfterAnIndeterminateSpell) {
   user.WaitUntil([] { return gClickedStop; });
 }
 
+TEST(Progress, CountsLargeAmountsInHundreds) {
+  TestMachine machine;
+  machine.Write(Wizard(Archive().File("tool")));
+  UserDriver user(machine);
+  user.Settle();
+  const struct {
+    uint64_t maximum, done;
+    uint32_t percent;
+  } cases[] = {{0, 0, 100},
+               {10, 20, 100},
+               {100'000'000, 50'000'000, 50},
+               {100'000'000, 99'999'999, 99},
+               {21'474'836, 21'474'835, 99},
+               {21'474'900, 21'474'899, 100}};
+  for (const auto& [maximum, done, percent] : cases) {
+    user.Do([&] {
+      ResetProgress(maximum);
+      Add2Progress(done);
+    });
+    EXPECT_EQ(gPBExtern.progressPercent, percent) << maximum << " " << done;
+  }
+}
+
 TEST(Progress, WithoutFileNamesShowsThePackagesInstead) {
   // What the progress window shows while each file's replace question waits.
   const auto namesShown = [](bool custom) {
