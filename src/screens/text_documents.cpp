@@ -105,7 +105,7 @@ Rect GetTextArea(const TextScreenRec& screen, int sideMargin) {
 
 bool GetDisplayData(TextScreenRec& screen) {
   screen.textObject.reset();
-  screen.documentSpec.reset();
+  // A language without a document of its own leaves the one found last to be saved.
   const Result<FSSpec> document = FindDocument(screen);
   if (!document) return false;
   screen.documentSpec = *document;

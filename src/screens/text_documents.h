@@ -24,5 +24,5 @@ struct TextScreenRec {
 Rect GetTextArea(const TextScreenRec& screen, int sideMargin);
 
 // Replaces `textObject` and `documentSpec` by those of `textID`. False, and no view, when there is no such
-// document or it is damaged.
+// document or it is damaged; `documentSpec` then stays as it was when there is none.
 bool GetDisplayData(TextScreenRec& screen);

@@ -175,6 +175,24 @@ TEST(ReadMeScreen, APackageShowsItsOwnPicturesAndNoOthers) {
   });
 }
 
+TEST(ReadMeScreen, KeepsTheDocumentFoundLastForALanguageThatHasNone) {
+  Bundle bundle = WithDocument(kReadMe, "ReadMe.txt", "Hello");
+  ResourceMap resources;
+  resources.Add({"TEXT"_os, kReadMe + kInFrench, ByteWriter().String("French").bytes(), "French ReadMe"});
+  TestMachine machine;
+  machine.Write(bundle.Resources(resources));
+  UserDriver user(machine);
+  user.Settle();
+  user.Do([] {
+    TextScreenRec screen = {.dialog = gReadMeDialog, .isReadMe = true, .textID = kReadMe};
+    ASSERT_TRUE(GetDisplayData(screen));
+    screen.textID = kReadMe + kInFrench;
+    EXPECT_FALSE(GetDisplayData(screen));
+    EXPECT_FALSE(screen.textObject);
+    EXPECT_EQ(screen.documentSpec.value_or(FSSpec()).name.str(), "ReadMe.txt");
+  });
+}
+
 // Without a folder's name only the Resources folder itself counts; a named one is looked up as the bundle
 // looks up its resources, in the folders of the languages too. A package may lie outside the named folder.
 TEST(ReadMeScreen, FindsItsDocumentWhereItsResourceSays) {
