@@ -31,6 +31,8 @@ void DrawVolumeItem(DialogRef dialog, int item, const VolumeRec& volume) {
   const Rect rect = GetDIRect(dialog, item);
   if (item == kIconItem) return PlotIconRef(rect, volume.iconRef);
 
+  // The volume's own name, as the host keeps it in UTF-8. The short Mac Roman form may have lost letters,
+  // or carry a "#" and a number in place of its end.
   const DisplayText text =
       item == kNameItem ? DisplayText(volume.displayName)
                         : DisplayText(FreeSpaceText(volume).str() + GetMessage(msg::kAvailableSuffix).str());
