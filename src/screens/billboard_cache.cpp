@@ -76,7 +76,9 @@ OSErr FillCache(const std::vector<uint32_t>& billboards, FolderID temporary) {
     if (!file) return file.error();
     const FSSpec copy = ItemIn(*folder, file->name);
     gBillboardCache->copies[pictureID] = copy;
-    if (ItemExists(copy)) continue;  // a run may show a billboard twice
+    // A run may show a billboard twice. Copying it again would fail on the copy already made, and leave the
+    // run without its cache.
+    if (ItemExists(copy)) continue;
     if (OSErr err = FSpFileCopy(*file, *folder)) return err;
   }
   return noErr;

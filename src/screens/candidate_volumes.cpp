@@ -30,6 +30,8 @@ constexpr uint16_t kBridgedFileSystemID = 0x6375;  // a local one that the syste
 constexpr uint16_t kUFSSignature = 0x4B48;
 constexpr std::array<uint16_t, 2> kUnusableSignatures = {0x4341, 0x4B47};
 
+// The whole count is kept rather than a stand-in just below 4 GB, so that a selection of more than 4 GB is
+// measured against what the disk really has.
 void SetFreeSpace(VolumeRec& volume, uint64_t bytes) {
   volume.freeBytes = bytes;
   volume.over4GB = bytes > UINT32_MAX;
@@ -52,7 +54,8 @@ VolumeRec DescribeVolume(const VolumeInfo& info) {
       .blockSize = info.blockSize,
       .vRefNum = info.vRefNum,
       .sigWord = info.signature,
-      // The start-up volume's may be mounted from elsewhere.
+      // The start-up volume always counts as having one: the folder that the host reports for it may lie on
+      // a volume mounted from elsewhere, and system items must still be able to go there.
       .hasSystemFolder = system && (system->vRefNum == info.vRefNum || info.vRefNum == LMGetBootDrive()),
       .isLocked = info.isLocked,
       .isForeign = info.fileSystemID != kNativeFileSystemID && info.fileSystemID != kBridgedFileSystemID,

@@ -95,7 +95,8 @@ void FixMEPS(std::span<const int16_t> entries, int position) {
 void ChangeEntry(std::span<const int16_t> entries, int position, CheckState state) {
   const int index = entries[position];
   gRecalcSelSize = true;
-  // A dependency or a script may name a package that this machine cannot take, and which has no row.
+  // A dependency or a script may name a package that this machine cannot take, and which has no row. It
+  // stays unchecked with all it holds, or files meant for other machines would be installed unseen.
   if (state != kOff && !ValidGestalt(gPackages[index].gestaltMask)) {
     SkipBadPackages(index);
     return DrawPackageLine(index);

@@ -18,6 +18,7 @@
 
 namespace {
 
+// An empty text is no program, and is the user's alone to change: not a file that anyone may write or run.
 constexpr uint16_t kEmptyTextMode = 0644;
 constexpr int kMarginAfterPrinting = 2;
 
@@ -82,9 +83,12 @@ OSErr PrintView(const TXNObject& view) {
 
 OSErr DoFSRefSave(const std::optional<FSSpec>& document, FolderID folder, CFStringView name) {
   if (name.empty()) return noErr;
+  // The copy is made as the person at the screen, who chose the folder: a privileged installer would
+  // otherwise write where that person may not, and leave files there that belong to root.
   return AsConsoleUser([&] {
     const Result<FSSpec> target = UnicodeItemIn(folder, name);
     if (!target) return target.error();
+    // The copy takes the place of what was there only once it is whole, so a save that fails loses nothing.
     const FSSpec copy = UnusedItemIn(folder);
     OSErr err = document ? SaveRTFD(*document, copy) : SaveEmptyText(copy);
     if (err == noErr) err = PutInPlace(copy, *target);
@@ -97,6 +101,7 @@ void WriteReadMeToDisk(const TextScreenRec& screen) {
   Str255 name = GetMessage(screen.isReadMe ? msg::kReadMeFileName : msg::kLicenseFileName);
   if (screen.documentSpec) pstrcat(name, GetFileExtension(screen.documentSpec->name));
 
+  // The user confirmed the save and expects a file: one that could not be written is told, not passed over.
   const auto save = [document = screen.documentSpec](FolderID folder, const CFString& chosen) {
     if (OSErr err = DoFSRefSave(document, folder, chosen)) GenericTellUser(msg::kCannotSaveDocument, err);
   };
@@ -111,5 +116,6 @@ void PrintTE(TextScreenRec& screen) {
   // The print dialog can write a file wherever it is told to, so it never runs as root.
   const OSErr err = AsConsoleUser([&] { return PrintView(*screen.textObject); });
   screen.textObject->SetFrame(GetTextArea(screen, kMarginAfterPrinting));
+  // As for a save: the user asked for the pages, so pages that did not come out are told.
   if (err != noErr) GenericTellUser(msg::kCannotPrint, err);
 }
