@@ -25,7 +25,8 @@ Rect Placed(const Rect& natural, const Rect& frame, MediaFit fit) {
 Result<FSSpec> FindGenericFile(std::string_view name, FolderID folder) {
   const Result<std::vector<FolderEntry>> entries = ListFolder(folder);
   if (!entries) return entries.failure();
-  const auto found = std::ranges::find_if(*entries, [name](const FolderEntry& e) { return MatchesName(name, e); });
+  const auto found =
+      std::ranges::find_if(*entries, [name](const FolderEntry& e) { return MatchesName(name, e); });
   if (found == entries->end()) return Failure(fnfErr);
   return ItemIn(folder, found->name);
 }
