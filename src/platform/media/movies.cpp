@@ -1,5 +1,10 @@
 #include "platform/media/movies.h"
 
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <link.h>
+#include <unistd.h>
+
 #include <QAudioDevice>
 #include <QAudioOutput>
 #include <QCoreApplication>
@@ -17,6 +22,69 @@
 #include "platform/files/names.h"
 #include "platform/ui/host_qt.h"
 #include "platform/ui/windows.h"
+
+namespace {
+
+// The setting that asks the movie back end to tell all, and the level of FFmpeg's log that tells nothing.
+constexpr const char* kBackEndDebugVariable = "QT_FFMPEG_DEBUG";
+constexpr int kQuietLogLevel = -8;
+
+// The FFmpeg library that the back end has loaded by now, whatever its version.
+void* LoadedLogLibrary() {
+  std::string path;
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void* found) {
+        const std::string_view name = info->dlpi_name ? info->dlpi_name : "";
+        if (name.find("/libavutil.so") == name.npos) return 0;
+        *static_cast<std::string*>(found) = name;
+        return 1;
+      },
+      &path);
+  return path.empty() ? nullptr : dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
+}
+
+bool IsDebugging() { return qEnvironmentVariableIsSet(kBackEndDebugVariable); }
+
+// The decoder reports to standard error what it tries and fails, such as graphics cards that the machine
+// does not have. The user did nothing to cause that, so it stays unsaid unless debugging is asked for.
+void QuietBackEnd() {
+  static bool settled = false;
+  if (settled) return;
+  settled = IsDebugging();
+  void* library = settled ? nullptr : LoadedLogLibrary();
+  if (!library) return;
+  if (auto* setLevel = reinterpret_cast<void (*)(int)>(dlsym(library, "av_log_set_level"))) {
+    setLevel(kQuietLogLevel);
+  }
+  dlclose(library);
+  settled = true;
+}
+
+// While a movie is opened, the libraries of the graphics cards that the decoder tries write their failures
+// straight to standard error, past the back end's log.
+class QuietStandardError {
+ public:
+  QuietStandardError() {
+    if (IsDebugging()) return;
+    const int nothing = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (nothing < 0) return;
+    saved_ = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
+    if (saved_ >= 0) dup2(nothing, STDERR_FILENO);
+    close(nothing);
+  }
+  QuietStandardError(const QuietStandardError&) = delete;
+  QuietStandardError& operator=(const QuietStandardError&) = delete;
+  ~QuietStandardError() {
+    if (saved_ < 0) return;
+    dup2(saved_, STDERR_FILENO);
+    close(saved_);
+  }
+
+ private:
+  int saved_ = -1;
+};
+
+}  // namespace
 
 struct Movie::Player {
   // The player is declared last, so that it goes before what it plays to.
@@ -39,13 +107,17 @@ Result<Movie> Movie::NewMovieFromFile(const FSSpec& file) {
   QLoggingCategory::setFilterRules("default.debug=false");  // the back end narrates all that it does
 
   auto player = std::make_unique<Player>();
+  QuietBackEnd();  // the player has loaded it
   QMediaPlayer& media = player->media;
   media.setVideoSink(&player->video);
   QObject::connect(&player->video, &QVideoSink::videoFrameChanged, &media,
                    [&due = player->due](const QVideoFrame& frame) {
                      if (frame.isValid()) due = frame;  // an empty one follows the last
                    });
-  media.setSource(QUrl::fromLocalFile(QFile::decodeName(path->c_str())));
+  {
+    const QuietStandardError quiet;
+    media.setSource(QUrl::fromLocalFile(QFile::decodeName(path->c_str())));
+  }
   if (media.error() != QMediaPlayer::NoError || media.mediaStatus() == QMediaPlayer::InvalidMedia) {
     return Failure(noMovieFound);
   }
