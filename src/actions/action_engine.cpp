@@ -28,17 +28,17 @@ TargetKind TargetKindOf(const FileItemRec& linked) {
   return linked.finderFlags & kHasBundle ? TargetKind::kBundle : TargetKind::kFolder;
 }
 
-// In folder form. For a file, the folder that holds it is the first level.
+// In folder form. For a file, the folder that holds it is the first level. A climb keeps the name of the
+// last folder that it went through, which is what the entry's code and its find see.
 Result<FSSpec> EnclosingFolder(const FSSpec& target, const FileItemRec& entry) {
-  FolderID folder = target.parent();
   if (const int levels = entry.levelsUp() - (entry.targetKind() == TargetKind::kFile); levels != 0) {
     const Result<ParentFolder> highest = GetnthParent(target, levels);
     if (!highest) return highest.failure();
-    folder = highest->spec.parent();
+    return highest->spec;
   }
-  const Result<CatInfo> info = PBGetCatInfoSync(folder);
+  const Result<CatInfo> info = PBGetCatInfoSync(target.parent());
   if (!info) return info.failure();
-  return ItemIn(folder, info->spec.name);
+  return ItemIn(target.parent(), info->spec.name);
 }
 
 // One run of an action that has targets.

@@ -29,6 +29,7 @@ TEST_F(FileActions, AGatheredTargetInsideAnEarlierOneDoesNotEndTheAction) {
   EXPECT_THAT(machine.List("work"), ElementsAre("a", "b"));
 }
 
+// A folder reached by climbing goes by the name of the last one climbed through.
 TEST_F(FileActions, LevelsAreCountedFromAFilesOwnFolderAndFromAFoldersParent) {
   machine.Put("work/a/b/c/file", "");
   const struct {
@@ -36,11 +37,12 @@ TEST_F(FileActions, LevelsAreCountedFromAFilesOwnFolderAndFromAFoldersParent) {
     TargetKind kind;
     int levels;
     const char* found;
-  } cases[] = {{"file", TargetKind::kFile, 1, "work/a/b/c"},
-               {"file", TargetKind::kFile, 3, "work/a"},
-               {"file", TargetKind::kFile, 0, "work/a/b"},
-               {"c", TargetKind::kFolder, 0, "work/a/b/c"},
-               {"c", TargetKind::kFolder, 1, "work/a/b"}};
+    const char* foundName;
+  } cases[] = {{"file", TargetKind::kFile, 1, "work/a/b/c", "c"},
+               {"file", TargetKind::kFile, 3, "work/a", "b"},
+               {"file", TargetKind::kFile, 0, "work/a/b", "c"},
+               {"c", TargetKind::kFolder, 0, "work/a/b/c", "c"},
+               {"c", TargetKind::kFolder, 1, "work/a/b", "c"}};
   for (const auto& c : cases) {
     EXPECT_EQ(Run(Archive()
                       .Find(c.name, "V")
@@ -50,6 +52,7 @@ TEST_F(FileActions, LevelsAreCountedFromAFilesOwnFolderAndFromAFoldersParent) {
                       .Flag(ActionFlag::kPosixPath)),
               noErr);
     EXPECT_EQ(V(), machine.Path(c.found)) << c.name << c.levels;
+    EXPECT_EQ(gfFiles[0].secondName.str(), c.foundName) << c.name << c.levels;
   }
 }
 
