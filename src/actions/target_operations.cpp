@@ -134,11 +134,13 @@ bool HasOperation(const FileItemRec& entry) {
 
 OSErr DoAction(FileItemRec& entry, int index, FolderID current, FSSpec target) {
   if (target.vRefNum == kNothingFound) return fnfErr;
+  Result<FSSpec> item = ItemOf(target, entry);
+  if (!item) return item.error();
   if (entry.codeDuringID.Any()) {
     if (OSErr err = LetCodeRedirect(entry, target)) return err;
+    item = ItemOf(target, entry);
+    if (!item) return item.error();
   }
-  const Result<FSSpec> item = ItemOf(target, entry);
-  if (!item) return item.error();
   if (!HasOperation(entry)) return noErr;
 
   const OSErr err = Operate({entry, index, current}, target, *item);
