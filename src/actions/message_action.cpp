@@ -32,7 +32,7 @@ void SizeDControl(DialogRef dialog, int item, int width, int right) {
 }
 
 void LayOutButtons(DialogRef dialog, const CFString& okTitle, const CFString& cancelTitle) {
-  if (!okTitle.empty()) SetControlTitle(GetDIControl(dialog, kOKItem), okTitle);
+  SetControlTitle(GetDIControl(dialog, kOKItem), okTitle);
   const int needed = std::max(GetCFStringWidth(okTitle), GetCFStringWidth(cancelTitle)) + kTitleMargins;
   const int designed = GetDIRect(dialog, kOKItem).width();
   const int right = GetDIRect(dialog, kTextAreaItem).right;

@@ -69,7 +69,8 @@ ActionResult RunSearchLessAction(const ActionSite& site) {
   ActionResult result = RunHandler(entry);
   if (result.error == noErr) {
     result.error = CheckCodeResource(entry, destination, entry.codeAfterID, CodeMessage::kAfterItem);
-  } else {
+  } else if (!entry.IsAction(ActionKind::kMessage)) {
+    // A message's lone button stops the run and still counts as pressed, for the entries that follow.
     entry.flags.Clear(ItemFlag::kSucceeded);
   }
   if (NeverReports(entry.actionKind())) result.error = noErr;

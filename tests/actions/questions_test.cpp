@@ -2,8 +2,10 @@
 #include <gmock/gmock.h>
 
 #include "actions/message_action.h"
+#include "archive/variables.h"
 #include "common/messages.h"
 #include "common/results.h"
+#include "install/action_driver.h"
 #include "platform/core/text_encoding.h"
 #include "support/loaded_catalog.h"
 #include "support/user_driver.h"
@@ -39,17 +41,26 @@ TEST(MessageAction, OKGoesOnAndCancelStops) {
   EXPECT_TRUE(machine.Exists("Tool"));
 }
 
+// The entries after it can tell that the button was pressed.
 TEST(MessageAction, ALoneCancelButtonSucceedsAndStops) {
   TestMachine machine;
-  ASSERT_EQ(LoadCatalog(Archive().Message("This computer is too old.", "", "Give Up")), noErr);
+  Archive archive;
+  archive.Message("This computer is too old.", "", "Give Up").ID(1).Flag(ActionFlag::kReportFailure);
+  archive.SetVariable("V", "given up").IfSucceeded(1);
+  ASSERT_EQ(LoadCatalog(archive), noErr);
+  LoadVariables({{"V", "unset"}});
   OSErr result = noErr;
-  UserDriver user([&] { result = HandleMessageItem(gfFiles[0]); });
+  UserDriver user([&] {
+    result = ProcessActionItem(gfFiles[0], 0, {}).error;
+    ProcessActionItem(gfFiles[1], 1, {});
+  });
   user.Screenshot("action-message-alone");
   EXPECT_FALSE(user.Sees("OK") || user.Sees("Cancel"));
   user.Click("Give Up");
   user.Finish();
   EXPECT_EQ(result, kUserStopped);
   EXPECT_TRUE(gfFiles[0].flags.Has(ItemFlag::kSucceeded));
+  EXPECT_EQ(GetVariable("V").text(), "given up");
 }
 
 TEST(Confirmation, ARefusalPassesOverTheActionAndTheRunGoesOn) {
