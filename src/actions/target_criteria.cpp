@@ -5,10 +5,12 @@
 #include "common/file_layer.h"
 #include "common/paths.h"
 #include "install/replace_rules.h"
+#include "platform/core/byte_stream.h"
 #include "platform/core/clock.h"
 #include "platform/core/text_encoding.h"
 #include "platform/core/text_utils.h"
 #include "platform/files/names.h"
+#include "platform/files/resources.h"
 
 namespace {
 
@@ -152,8 +154,10 @@ std::optional<uint32_t> ItemVersion(const FSSpec& item, const FileItemRec& entry
     const std::optional<CFBundle> bundle = FindBundleFromFSSpec(item);
     return bundle ? std::optional(GetBundleVersion(*bundle)) : std::nullopt;
   }
-  const uint32_t version = GetFileVers(item);
-  return version != 0 ? std::optional(version) : std::nullopt;
+  // Only a missing fork or resource means no version: a 'vers' of zeros is one.
+  const Result<ResourceMap> resources = ReadResourceFork(item);
+  const Resource* version = resources ? resources->Find("vers"_os, 1) : nullptr;
+  return version ? std::optional(ByteReader(version->data).U32()) : std::nullopt;
 }
 
 bool InvalidVersion(const FSSpec& item, const FileItemRec& entry) {

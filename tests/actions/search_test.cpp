@@ -142,12 +142,13 @@ TEST_F(Search, AFinalVersionIsAboveItsBuildsAndAFileWithoutOneNeverMatches) {
   SetVersion("work/build", 0x01008005);
   SetVersion("work/final", 0x01008000);
   SetVersion("work/next", 0x02008000);
+  SetVersion("work/zero", 0);  // a version all the same
   machine.Put("work/none", "");
   const auto version = [](Comparison comparison, uint32_t number) {
     return Archive().Find("").AnyName().MatchVersion(comparison, number);
   };
-  EXPECT_THAT(Gather(version(Comparison::kLess, 0x01008000)), ElementsAre("build"));
-  EXPECT_THAT(Gather(version(Comparison::kNotEqual, 0x01008000)), ElementsAre("build", "next"));
+  EXPECT_THAT(Gather(version(Comparison::kLess, 0x01008000)), ElementsAre("build", "zero"));
+  EXPECT_THAT(Gather(version(Comparison::kNotEqual, 0x01008000)), ElementsAre("build", "next", "zero"));
   EXPECT_THAT(Gather(version(Comparison::kGreater, 0x01008005).With([](FileItemRec& entry) {
                 entry.criteriaFlags.Set(Criterion::kVersionRange);
                 entry.rsrcLength = 0x02008000;
