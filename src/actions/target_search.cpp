@@ -84,7 +84,10 @@ TargetSearch::TargetSearch(const FileItemRec& entry, FolderID location, ActionMo
       direct_(entry.criteriaFlags.Has(Criterion::kName) && entry.nameMode() == NameMode::kIs &&
               !wholeVolume_ && !indexedOnly_ && !entry.HasActionFlag(ActionFlag::kGatherFirst)),
       folder_(location) {
-  if (!direct_) AnnounceSearch();
+  if (direct_) return;
+  // So that the catalog holds what the run has written so far.
+  FlushVol(location.vRefNum);
+  AnnounceSearch();
 }
 
 Result<FSSpec> TargetSearch::Next() {
