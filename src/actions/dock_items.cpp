@@ -155,7 +155,8 @@ OSErr DockorStartUpItem(const FSSpec& item, const FileItemRec& entry) {
 
   const Result<std::string> path = FSRefMakePath(item);
   if (!path || !ItemExists(item)) return failure;
-  if (path->size() > Str255::capacity()) return bdNamErr;
+  // A login item's path has room for 255 bytes, and one cut short would start another program.
+  if (!dock && path->size() > Str255::capacity()) return failure;
 
   const ConsoleUserScope user;
   if (user.error() != noErr) return failure;

@@ -65,6 +65,19 @@ TEST_F(DockItems, AStoredPathMayDifferOnlyByATildeOrAFinalSlash) {
   EXPECT_EQ(LoginItems().back(), PropertyList().Set("Hide", true).Set("Path", path));
 }
 
+TEST_F(DockItems, ALongPathGoesIntoTheDockButIsNoLoginItem) {
+  const std::string folder =
+      "work/" + std::string(100, 'a') + "/" + std::string(100, 'b') + "/" + std::string(100, 'c');
+  machine.Put(folder + "/Tool", "");
+  EXPECT_EQ(Run(Archive().DockItem("Tool", true), folder), noErr);
+  ASSERT_EQ(Tiles("persistent-others").size(), 1);
+  EXPECT_EQ(Tiles("persistent-others")[0].Find("tile-data")->Find("file-data")->FindString("_CFURLString"),
+            machine.Path(folder + "/Tool"));
+  EXPECT_EQ(Run(Archive().DockItem("Tool", false), folder), noErr);
+  EXPECT_EQ(Run(Archive().LoginItem("Tool", true), folder), -3);
+  EXPECT_TRUE(LoginItems().empty());
+}
+
 TEST_F(DockItems, ARemovalThatCouldNotBeWrittenFails) {
   machine.Put("work/Tool", "");
   SetLoginItem(machine.Path("work/Tool"));

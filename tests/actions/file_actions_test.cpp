@@ -201,8 +201,8 @@ TEST_F(FileActions, AFindStoresItsPathWholeOrFails) {
     EXPECT_EQ(Run(Archive().Find("file", "V").Flag(ActionFlag::kPosixPath, posix), deep), bdNamErr);
   }
   EXPECT_EQ(V(), "Disk:");
-  EXPECT_EQ(Run(Archive().DockItem("file", true), deep), bdNamErr);
-  EXPECT_EQ(Run(Archive().LoginItem("file", true), deep), bdNamErr);
+  EXPECT_EQ(Run(Archive().DockItem("file", true), deep), noErr);
+  EXPECT_EQ(Run(Archive().LoginItem("file", true), deep), -3);
 }
 
 TEST_F(FileActions, ALaterActionTakesWhatAFindHasFound) {
