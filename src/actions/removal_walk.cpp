@@ -67,7 +67,8 @@ Result<int> RunUninstallAction(FileItemRec& action, int index) {
   return result.goTo;
 }
 
-// A folder that an install passes over is not ours, and neither are the items in it.
+// Marked for removal and valid here. A folder that paths pass over is never made by an install, so the one of
+// that name that may be there, and would go once empty, is not the product's: it stays.
 bool IsToBeRemoved(const FileItemRec& item) {
   return item.HasOption(FileOption::kRemoveOnUninstall) && item.flags.Has(ItemFlag::kEasy) &&
          !(item.IsFolder() && item.HasOption(FileOption::kFolderNotCreated));
@@ -163,6 +164,8 @@ OSErr RemovalWalk::RemoveLinkedFolders() {
   const ScopedValue linked(inLinkedFolder_, true);
   for (int index = gnFiles - 1; index >= 0; --index) {
     const FileItemRec& entry = gfFiles[index];
+    // Marked for removal or not, but only once the walk has found where it is: a folder that it did not find
+    // has no place in this run, and its copies would be looked for in some other folder.
     if (entry.IsFolder() && entry.shadowFlags.Has(ShadowFlag::kLinked) &&
         entry.flags.Has(ItemFlag::kCreated)) {
       DeleteShadowFolderItems(index);
