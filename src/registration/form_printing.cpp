@@ -16,10 +16,15 @@ constexpr int kLineSpacing = 30;
 
 bool PrintRegistration(const std::function<void(const Rect& page)>& draw) {
   PrintSession session(GetMessage(msg::kRegistrationSubject));
+  if (!session.IsOpen()) {
+    GenericTellUser(msg::kCannotPrint);
+    return false;
+  }
   if (!session.PageSetupDialog() || !session.PrintDialog()) return false;
   const Rect page = session.pageRect();
   const OSErr err = session.PrintDocument(1, [&](int) { draw(page); });
-  if (err != noErr && err != userCanceledErr) GenericTellUser(msg::kCannotPrint);
+  // Once the user has asked for the page, a page that did not come out is told, as for the documents.
+  if (err != noErr && err != userCanceledErr) GenericTellUser(msg::kCannotPrint, err);
   return err == noErr;
 }
 

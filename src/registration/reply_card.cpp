@@ -17,6 +17,7 @@ constexpr Point kBarCode = {255, 322};
 
 constexpr int kPermitTextSize = 6;
 constexpr int kAddressTextSize = 12;
+constexpr int kTextSizeAfterCard = 9;
 constexpr std::string_view kPermitWords = "FIRST-CLASS MAIL   PERMIT NO.";
 
 // POSTNET: two of a digit's five bars are full, and their weights 7, 4, 2, 1 and 0 add up to it, or to 11 for
@@ -52,7 +53,6 @@ void PrintZipBarCode(int h, int baseline, std::string_view zipCode) {
 std::string PostalCapitals(std::string_view text) { return UpperString(StripDiacritics(text)); }
 
 void PrintCardTexts(const RegDestRec& destination, const Rect& card) {
-  const DrawingScope scope;
   TextFont(kFontIDHelvetica);
   Rect addressBox = kAddressBox.Offset(card.left, card.top);
   if (destination.permitNumber.empty()) {
@@ -65,6 +65,8 @@ void PrintCardTexts(const RegDestRec& destination, const Rect& card) {
   }
   TextSize(kAddressTextSize);
   TETextBox(PostalCapitals(destination.postalAddress), addressBox);
+  TextFont(applFont);
+  TextSize(kTextSizeAfterCard);
 }
 
 ResID CardPictureID(const RegDestRec& destination) {

@@ -1,7 +1,11 @@
+#include "registration/form_printing.h"
+
 #include <gmock/gmock.h>
 
 #include <sstream>
 
+#include "common/messages.h"
+#include "platform/core/text_encoding.h"
 #include "registration/product.h"
 #include "registration/registration.h"
 #include "support/user_driver.h"
@@ -124,6 +128,16 @@ TEST(FormPrinting, WithoutAnAddressTheZipCodeNamesAPicture) {
   Product product(NameFormResources(Behavior::kPrintWithCard, {.permitNumber = "1", .zipCode = "2600"}));
   EXPECT_THAT(Print(product), Not(HasSubstr("PERMIT")));
   EXPECT_GT(Page(product).Ink(250, 600), 2000);
+}
+
+TEST(FormPrinting, WhereNothingCanPrintTheUserIsTold) {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) unsetenv(name);
+  Product product;
+  const FormContextRec form(nullptr, {});
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(PrintRegistrationAsText(form));
+  EXPECT_THAT(testing::internal::GetCapturedStderr(),
+              HasSubstr(MacRomanToUTF8(GetMessage(msg::kCannotPrint))));
 }
 
 TEST(FormPrinting, TextIsALineForEachValueOnOnePage) {

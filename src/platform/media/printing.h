@@ -13,6 +13,9 @@ class PrintSession {
   explicit PrintSession(const DisplayText& jobName = {});
   ~PrintSession();
 
+  // False where no printing is possible at all, as without a display.
+  bool IsOpen() const { return printer_ != nullptr; }
+
   // Both wait for the user. False when the dialog was cancelled, as it always is where nobody sees it.
   bool PageSetupDialog();
   bool PrintDialog();
