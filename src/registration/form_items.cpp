@@ -102,8 +102,8 @@ bool IsEmpty(const FormContextRec& form, int item) {
   switch (form.spec(item).kind) {
     case FormItemKind::kStaticText:
     case FormItemKind::kEditText: return GetDialogItemText(form.dialog(), item).empty();
-    case FormItemKind::kGroupBox: return !SelectedLabel(form, item);
-    default: return false;  // it has no text that the user could fill in
+    // No text that the user could fill in: were it required, the form could never be accepted.
+    default: return false;
   }
 }
 

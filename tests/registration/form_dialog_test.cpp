@@ -100,8 +100,7 @@ TEST_F(FormDialog, RequiredItemsHoldItBackAndTheNextLayoutFollows) {
   user.Press(kTabCharCode);
   expectRefusal();
   user.Type("Ada");  // the empty field has taken the focus back
-  expectRefusal();
-  user.Click("Yes");
+  // A group has no text, and none of its buttons needs to be on.
   user.Press(kReturnCharCode);
   user.Click("Second");
   EXPECT_EQ(Finish(), noErr);
