@@ -13,7 +13,7 @@ DialogRunner::DialogRunner(DialogRef dialog, DialogOptions options)
   if (options_.safeItem != kNoItem) SetDialogSafeItem(dialog, options_.safeItem);
 
   HideWindow(dialog);
-  parent_ = MyActiveNonFloatingWindow();
+  parent_ = options_.modal ? nullptr : MyActiveNonFloatingWindow();
   if (parent_) {
     // Without a user, the answer comes when it is asked for, and not while the dialog only informs.
     if (CanUserAnswer()) {

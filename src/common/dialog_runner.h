@@ -9,6 +9,7 @@ struct DialogOptions {
   int safeItem = kNoItem;
   int cancelItem = kNoItem;  // the button that Escape and Command-period choose
   ModalFilter filter;        // sees the dialog's events first, in both forms
+  bool modal = false;        // centred and modal, even in front of a window
 };
 
 // Shows the dialog, and disposes of it in the end. The current port is left as it was found. A dialog that

@@ -23,12 +23,13 @@ void ShowMethod(DialogRef dialog, Method chosen) {
   }
 }
 
-Method PickMethod() {
+Method PickMethod(bool modal) {
   DialogRef dialog = GetNewDialog(kMethodDialogID);
   Method method = kByWeb;
   ShowMethod(dialog, method);
   SetDialogDefaultItem(dialog, kStdOkItemIndex);
-  DialogRunner runner(dialog, {.safeItem = kStdCancelItemIndex, .cancelItem = kStdCancelItemIndex});
+  DialogRunner runner(dialog,
+                      {.safeItem = kStdCancelItemIndex, .cancelItem = kStdCancelItemIndex, .modal = modal});
   while (true) {
     const int item = runner.NextItem();
     if (item == kStdOkItemIndex) return method;
@@ -39,7 +40,7 @@ Method PickMethod() {
   }
 }
 
-OSErr PostBehindDialog(std::string_view body, const ProxySettings& proxy) {
+OSErr PostBehindDialog(std::string_view body, const ProxySettings& proxy, bool modal) {
   bool cancelled = false;
   const auto watchKeys = [&cancelled](DialogRef, EventRecord& event) -> std::optional<int> {
     if (!event.IsKey()) return std::nullopt;
@@ -47,7 +48,7 @@ OSErr PostBehindDialog(std::string_view body, const ProxySettings& proxy) {
     return kNoItem;
   };
   SetArrowCursor();
-  DialogRunner sending(GetNewDialog(kSendingDialogID), {.filter = watchKeys});
+  DialogRunner sending(GetNewDialog(kSendingDialogID), {.filter = watchKeys, .modal = modal});
   const auto checkForCancel = [&] {
     sending.Poll();
     return cancelled || !CanUserAnswer();
@@ -57,20 +58,20 @@ OSErr PostBehindDialog(std::string_view body, const ProxySettings& proxy) {
 
 }  // namespace
 
-bool DoTheRegistration(const RegDestRec& destination, const FormContextRec& form) {
-  switch (PickMethod()) {
-    case kByWeb: return SendEMailData(destination, form);
+bool DoTheRegistration(const RegDestRec& destination, const FormContextRec& form, bool modal) {
+  switch (PickMethod(modal)) {
+    case kByWeb: return SendEMailData(destination, form, modal);
     case kPrintWithCard: return PrintRegistrationWithCard(destination, form);
     case kPrintAsText: return PrintRegistrationAsText(form);
     default: return false;
   }
 }
 
-bool SendEMailData(const RegDestRec& destination, const FormContextRec& form) {
+bool SendEMailData(const RegDestRec& destination, const FormContextRec& form, bool modal) {
   ProxySettings proxy = InitProxy();
-  if (!PreHTTPDialog(proxy)) return false;
+  if (!PreHTTPDialog(proxy, modal)) return false;
 
-  const OSErr err = PostBehindDialog(BuildRegistrationBody(destination, GetFormLines(form)), proxy);
+  const OSErr err = PostBehindDialog(BuildRegistrationBody(destination, GetFormLines(form)), proxy, modal);
   FlushEvents(kMouseAndKeyMask);
   if (err == noErr) {
     GenericTellUser(msg::kRegistrationSent);

@@ -37,11 +37,12 @@ bool WithFormAside(DialogRunner& runner, const std::function<bool()>& deliver) {
 
 bool Deliver(Behavior behavior, const RegDestRec* destination, const FormContextRec& form,
              DialogRunner& runner) {
+  const bool modal = runner.parent() == nullptr;
   switch (behavior) {
     case Behavior::kRegister:
-      return WithFormAside(runner, [&] { return DoTheRegistration(*destination, form); });
+      return WithFormAside(runner, [&] { return DoTheRegistration(*destination, form, modal); });
     case Behavior::kSendByWeb:
-      return WithFormAside(runner, [&] { return SendEMailData(*destination, form); });
+      return WithFormAside(runner, [&] { return SendEMailData(*destination, form, modal); });
     case Behavior::kPrintWithCard: return PrintRegistrationWithCard(*destination, form);
     case Behavior::kPrintAsText: return PrintRegistrationAsText(form);
     default: return true;

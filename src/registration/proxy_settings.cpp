@@ -110,7 +110,7 @@ ProxySettings InitProxy() {
   return {host.enabled, SplitHostAndPort(WithoutScheme(host.host)), host.userName, host.password};
 }
 
-bool PreHTTPDialog(ProxySettings& proxy) {
+bool PreHTTPDialog(ProxySettings& proxy, bool modal) {
   DialogRef dialog = GetNewDialog(kProxyDialogID);
   CFString password = FromUTF8(proxy.password);
   SetDIText(dialog, kHostItem, proxy.server.host);
@@ -124,7 +124,7 @@ bool PreHTTPDialog(ProxySettings& proxy) {
     return RegistrationFilter(dialog, event, password);
   };
   FlushEvents(kMouseAndKeyMask);
-  DialogRunner runner(dialog, {.safeItem = kStdCancelItemIndex, .filter = filter});
+  DialogRunner runner(dialog, {.safeItem = kStdCancelItemIndex, .filter = filter, .modal = modal});
   for (int item = kNoItem; item != kStdOkItemIndex;) {
     item = runner.Poll();
     MaskComposedText(dialog, password);

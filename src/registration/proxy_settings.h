@@ -7,4 +7,4 @@
 ProxySettings InitProxy();
 
 // Lets the user correct the settings. False, with the settings unchanged, when the user cancels.
-bool PreHTTPDialog(ProxySettings& proxy);
+bool PreHTTPDialog(ProxySettings& proxy, bool modal);

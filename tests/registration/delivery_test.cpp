@@ -3,8 +3,10 @@
 
 #include <csignal>
 
+#include "platform/ui/windows.h"
 #include "registration/http_post.h"
 #include "registration/product.h"
+#include "registration/registration.h"
 #include "registration/servers.h"
 #include "support/user_driver.h"
 
@@ -64,6 +66,39 @@ TEST(Delivery, WhatWasTypedReachesTheServer) {
   EXPECT_EQ(DecodeForm(machine, BodyOf(server.requests()[0])),
             "from=from|to=to|subject=Hi|message=\r\nName: Zoë & Co + 100%25\r\nNews: Yes\r\nAlone: "
             "No\r\nUse: work");
+}
+
+// A form in a window of its own asks its questions in windows of their own, not on itself.
+TEST(Delivery, AModalFormAsksInModalDialogs) {
+  const WebServer server({Reply{.bytes = "", .staysOpen = true}});
+  ResourceMap resources =
+      NameFormResources(Behavior::kRegister, {.mailTo = "to", .mailFrom = "from", .mailSubject = "Hi"});
+  AddRegistrationServer(resources, server.address());
+  const Product product(resources);
+  UserDriver user([] { DisplayInstallerRegistration(kFormID); });
+  user.WaitFor("Send news");
+  const WindowRef form = user.Front();
+  // As a sheet, it would stand at the form's top.
+  const auto expectModal = [&](std::string_view screenshot) {
+    user.Screenshot(screenshot);
+    EXPECT_NE(FrontWindow(), form) << screenshot;
+    EXPECT_NE(GetWindowBounds(FrontWindow()).top, GetWindowBounds(form).top) << screenshot;
+  };
+  user.Type("Ada");
+  user.Click("Go");
+  user.WaitFor("How would you like");
+  expectModal("registration_method_modal");
+  user.Click("Continue");
+  user.WaitFor("Use a proxy server");
+  expectModal("registration_proxy_modal");
+  user.Click("Send");
+  user.WaitFor("Sending");
+  EXPECT_NE(GetWindowBounds(FrontWindow()).top, GetWindowBounds(form).top);
+  user.Press('.', cmdKey);
+  user.WaitFor(kNotSent);
+  user.Click("OK");
+  user.Click("Not Now");
+  user.Finish();
 }
 
 TEST(Delivery, AfterAFailureOrAStopTheFormIsBackAsItWas) {
