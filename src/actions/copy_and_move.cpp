@@ -84,6 +84,7 @@ Result<FolderID> GetMoveToLocation(const ActionSite& site, VRefNum itemVolume, M
   return folder;
 }
 
+// A volume's root is not an item that a folder could hold: copying or moving it would take in the whole disk.
 OSErr CopyItem(const ActionSite& site, const FSSpec& item) {
   if (IsRootFolder(item)) return kProtectedFolder;
   const Str63 name = CopyName(site.entry, item);

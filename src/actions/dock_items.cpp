@@ -59,6 +59,8 @@ PropertyList::Array ReadList(const ItemList& list) {
   return elements ? std::move(*elements) : PropertyList::Array();
 }
 
+// A stored path may end in "/", but in no other extra character: that would match a different item, whose
+// name only begins with this one's.
 auto FindPath(PropertyList::Array& elements, const ItemList& list, const std::string& path) {
   return std::find_if(elements.begin(), elements.end(), [&](const PropertyList& element) {
     const std::optional<std::string> stored = list.pathOf(element);

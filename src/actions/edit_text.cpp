@@ -95,6 +95,8 @@ OSErr RewriteText(const FSSpec& file, const Edit& edit) {
   return ReplaceDataFork(file, AsBytes(text));
 }
 
+// A list that cannot be read, or written back, is reported: taking it for a success would let the install go
+// on as if the setting had been made.
 Result<PropertyList> ParseDictionary(const Result<Bytes>& contents) {
   if (!contents) return contents.failure();
   std::optional<PropertyList> list = CFPropertyListCreateFromXMLData(*contents);

@@ -87,6 +87,7 @@ OSErr RecordFoundItem(FileItemRec& entry, const FSSpec& target, const FSSpec& it
   if (!entry.displayName.empty()) {
     const Result<std::string> path = PathOf(item, entry);
     if (!path) return path.error();
+    // A variable holds 255 bytes, and a path cut short would name another item.
     if (path->size() > Str255::capacity()) return bdNamErr;
     SetVarValue_ROUTINE(entry.displayName, *path);
   }

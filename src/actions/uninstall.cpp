@@ -53,6 +53,7 @@ bool DoRemoveItems(DirID chosenDirID) {
   const OSErr stopped = walk.RemoveEntries();
   if (stopped == noErr) DeleteMagicFolder({gReply.vRefNum, chosenDirID});
   CloseLogFile(std::nullopt);
+  // So that a parent installer or a script learns that something stayed, and why.
   gInstallerStatus = stopped != noErr ? stopped : walk.firstError();
 
   if (stopped != noErr) {

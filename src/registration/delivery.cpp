@@ -73,6 +73,7 @@ bool SendEMailData(const RegDestRec& destination, const FormContextRec& form, bo
 
   const OSErr err = PostBehindDialog(BuildRegistrationBody(destination, GetFormLines(form)), proxy, modal);
   FlushEvents(kMouseAndKeyMask);
+  // Only a whole answer with a good status is a delivery: an exchange that broke off may have lost the form.
   if (err == noErr) {
     GenericTellUser(msg::kRegistrationSent);
   } else {

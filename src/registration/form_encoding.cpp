@@ -31,7 +31,8 @@ bool IsValidChar(uint8_t c) { return c >= ' ' && c <= '~'; }
 
 std::string Escaped(uint8_t c) { return "%" + ByteToHexStr(c).str(); }
 
-// The characters that a form decoder would take for its own syntax.
+// The characters that a form decoder would take for its own syntax. Left as they are, in any field, the
+// relay would read other fields or other text than the user and the maker wrote.
 std::string EscapeReserved(std::string_view text) {
   std::string escaped;
   for (const char c : text) escaped += c == '&' || c == '%' || c == '+' ? Escaped(c) : std::string(1, c);

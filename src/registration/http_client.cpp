@@ -120,6 +120,7 @@ OSErr InternetRecvData(InternetSessionRec& session) {
     if (session.answer.size() < kLongestKeptAnswer) session.answer += AsText(buffer).substr(0, *count);
     if (session.progress) ReportProgress(session, *count, received);
   }
+  // A server that hangs up before it has said how it went may not have the form.
   if (session.answer.size() < kStatusLength) return kClosedWithoutAnswer;
   const OSErr status = JudgeStatus(session.answer);
   return status == kRedirected ? GetNewServerName(session) : status;

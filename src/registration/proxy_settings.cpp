@@ -85,6 +85,7 @@ void MaskComposedText(DialogRef dialog, CFString& password) {
                     shown.substr(before, std::min(shown.size() - before - after, room)));
 }
 
+// Repeated keys are masked as typed ones are: let through, they would put the password on the screen.
 std::optional<int> RegistrationFilter(DialogRef dialog, EventRecord& event, CFString& password) {
   MaskComposedText(dialog, password);
   if (const std::optional<int> item = OCFilter(dialog, event)) return item;
