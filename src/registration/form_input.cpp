@@ -83,7 +83,9 @@ std::optional<int> HandleCommandKey(const FormContextRec& form, uint8_t characte
 
 RGBColor ToColor(const BeU16 (&color)[3]) { return {color[0], color[1], color[2]}; }
 
-ControlFontStyle ToControlStyle(const ItemStyle& item, bool withColors) {
+// An edit field takes the transfer mode, and no colours.
+ControlFontStyle ToControlStyle(const ItemStyle& item, bool isField) {
+  const bool withColors = !isField;
   const auto& [given, style, fontName] = item;
   ControlFontStyle result;
   if (given.Has(StyleFlag::kFont)) {
@@ -93,6 +95,7 @@ ControlFontStyle ToControlStyle(const ItemStyle& item, bool withColors) {
   if (given.Has(StyleFlag::kFace)) result.face = style.face;
   if (withColors && given.Has(StyleFlag::kForeColor)) result.foreColor = ToColor(style.foreColor);
   if (withColors && given.Has(StyleFlag::kBackColor)) result.backColor = ToColor(style.backColor);
+  if (isField && given.Has(StyleFlag::kMode)) result.textMode = style.mode;
   return result;
 }
 
@@ -114,7 +117,7 @@ void FixICTBFields(const FormContextRec& form, ByteSpan itemColorTable) {
     const std::optional<ItemStyle> style = GetDITextData(itemColorTable, item);
     if (!style) continue;
     const DialogItemInfo info = GetDialogItem(form.dialog(), item);
-    SetControlFontStyle(info.control, ToControlStyle(*style, info.kind != DialogItemKind::kEditText));
+    SetControlFontStyle(info.control, ToControlStyle(*style, info.kind == DialogItemKind::kEditText));
   }
 }
 

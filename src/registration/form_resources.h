@@ -66,7 +66,15 @@ struct TextStyleRec {
 };
 static_assert(sizeof(TextStyleRec) == 20);
 
-enum class StyleFlag { kFontByName = 0, kBackColor = 2, kForeColor = 12, kSize = 13, kFace = 14, kFont = 15 };
+enum class StyleFlag {
+  kFontByName = 0,
+  kMode = 1,  // an edit field's only
+  kBackColor = 2,
+  kForeColor = 12,
+  kSize = 13,
+  kFace = 14,
+  kFont = 15,
+};
 
 struct ItemStyle {
   BitField<2, StyleFlag> given;  // which parts of `style` count

@@ -206,6 +206,26 @@ TEST_F(FormDialog, StylesColourTextsButNotFields) {
   EXPECT_LT(*redRows.rbegin(), 50);
 }
 
+TEST_F(FormDialog, AFieldShowsItsTextInItsTransferMode) {
+  const int16_t modes[] = {srcOr, notSrcCopy, srcBic};
+  constexpr int kRowHeight = 30;
+  Form form(300, kRowHeight * (std::size(modes) + 1));
+  form.Field({20, 7, 260, 16}, "");  // takes the focus, which selects all text
+  for (int row = 1; const int16_t mode : modes) {
+    form.Field({20, 7 + kRowHeight * row++, 260, 16}, "", "HHHHHHHH").Mode(mode);
+  }
+  UserDriver& user = Show(form);
+  user.Screenshot("form_transfer_modes");
+  const Image picture = user.Capture();
+  std::vector<int> dark(std::size(modes) + 1);
+  for (int v = 0; v < picture.height(); ++v) {
+    for (int h = 24; h < 276; ++h) dark[v / kRowHeight] += (PixelAt(picture, {v, h}) & 0xFF) < 0x80;
+  }
+  EXPECT_GT(dark[1], 40);
+  EXPECT_GT(dark[2], 10 * dark[1]) << "white on black";
+  EXPECT_EQ(dark[3], 0) << "cleared";
+}
+
 TEST_F(FormDialog, AFontNamedByItsFamilyIsUsedWhenThereIsOne) {
   // A monospaced font makes a row of narrow letters wider; a family that is not there leaves the system's.
   const char* const families[] = {nullptr, "DejaVu Sans Mono", "Monaco", "No Such Family"};

@@ -70,6 +70,11 @@ Form& Form::Color(RGBColor color) {
   return *this;
 }
 
+Form& Form::Mode(int16_t transferMode) {
+  Style(StyleFlag::kMode).mode = transferMode;
+  return *this;
+}
+
 Form& Form::Font(std::string_view family) {
   Style(StyleFlag::kFont);
   items_.back().style.given.Set(StyleFlag::kFontByName);

@@ -39,6 +39,7 @@ class Form {
   Form& Face(FontFace face);
   Form& Color(RGBColor color);
   Form& Font(std::string_view family);  // by its name, which the resource holds after the styles
+  Form& Mode(int16_t transferMode);
 
   // 'DLOG', 'DITL', 'RFrm' and 'ictb'.
   void AddTo(ResourceMap& resources, ResID formID) const;

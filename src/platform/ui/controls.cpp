@@ -137,6 +137,7 @@ void SetControlFontStyle(ControlRef control, const ControlFontStyle& style) {
                {style.font.value_or(old.font), style.size.value_or(old.size), style.face.value_or(old.face)});
   if (style.foreColor) control->foreColor = *style.foreColor;
   if (style.backColor) control->backColor = style.backColor;
+  if (style.textMode) control->Set(&Control::textMode, *style.textMode);
 }
 
 ControlRef FindControl(WindowRef window, Point local) {

@@ -44,12 +44,26 @@ void SetControlBounds(ControlRef control, const Rect& bounds);
 void MoveControl(ControlRef control, Point topLeft);
 
 // What is left out stays as it is.
+// QuickDraw's transfer modes, as an edit field shows its text in them.
+enum TransferMode : int16_t {
+  srcCopy = 0,
+  srcOr = 1,
+  srcXor = 2,
+  srcBic = 3,
+  notSrcCopy = 4,
+  notSrcOr = 5,
+  notSrcXor = 6,
+  notSrcBic = 7,
+  grayishTextOr = 49,
+};
+
 struct ControlFontStyle {
   std::optional<FontID> font;
   std::optional<int> size;
   std::optional<FontFace> face;
   std::optional<RGBColor> foreColor;
   std::optional<RGBColor> backColor;
+  std::optional<int16_t> textMode;  // of an edit field only
 };
 void SetControlFontStyle(ControlRef control, const ControlFontStyle& style);
 

@@ -186,12 +186,34 @@ void UpdatePopup(Control& control, QComboBox& popup) {
   if (!control.menu->enabled) popup.setEnabled(false);
 }
 
+// On the field's white: the modes that invert show white on black, those that clear leave no trace.
+void ShowTextMode(int16_t mode, QWidget& widget) {
+  QColor text = Qt::black;
+  QColor base = Qt::white;
+  switch (mode) {
+    case notSrcCopy:
+    case notSrcOr:
+    case notSrcXor: std::swap(text, base); break;
+    case srcBic:
+    case notSrcBic: text = base; break;
+    case grayishTextOr: text = ToQColor(kThemeInactiveTextColor); break;
+    default: return;
+  }
+  QPalette palette = widget.palette();
+  for (const auto group : {QPalette::Active, QPalette::Inactive}) {
+    palette.setColor(group, QPalette::Text, text);
+    palette.setColor(group, QPalette::Base, base);
+  }
+  widget.setPalette(palette);
+}
+
 void UpdateCommon(const Control& control, QWidget& widget) {
   const int frame = control.kind == ControlKind::kEditText ? kFieldFrameWidth : 0;
   widget.setGeometry(ToQRect(control.bounds.Inset(-frame, -frame)));
   widget.setFont(ToQFont(StyleOf(control)));
   widget.setEnabled(control.hilite != ControlHilite::kInactive);
   widget.setVisible(control.visible && !control.bounds.empty());
+  if (control.kind == ControlKind::kEditText) ShowTextMode(control.textMode, widget);
   if (control.foreColor == kBlackColor) return;
   QPalette palette = widget.palette();
   for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {

@@ -93,6 +93,7 @@ class Control {
   TextStyle style;
   RGBColor foreColor = kBlackColor;
   std::optional<RGBColor> backColor;
+  int16_t textMode = srcOr;
 
   Image picture;
   MenuRef menu = nullptr;
