@@ -128,7 +128,7 @@ OSErr MakeAliasFile(const ActionSite& site, const FSSpec& item) {
   if (!target) return target.error();
   const CFString unicodeName = AliasName(site.entry, target->spec);
   const std::string name = ToUTF8(unicodeName);
-  if (!IsValidItemName(name)) return bdNamErr;
+  if (!IsValidItemName(name)) return bdNamErr;  // a name such as ".." would put the alias outside its folder
 
   const Result<FolderID> folder = GetMoveToLocation(site, site.current.vRefNum, msg::kPromptAlias, name);
   if (!folder) return folder.error();

@@ -33,6 +33,7 @@ OSErr CopyReplacing(FileItemRec& entry, const FSSpec& item, FolderID destination
 }
 
 OSErr MoveWithinVolume(const FileItemRec& entry, const FSSpec& item, FolderID destination) {
+  // Already there, or into itself: the replace rule would find the item in its own way and clear it away.
   if (item.parent() == destination || LiesWithin(destination, item)) return paramErr;
   FSpSetFinderFlag(item, kHasBeenInited, false);  // so that the Finder gives it a place in its new folder
   const OSErr err = RetryAfterReplacing(item, ItemIn(destination, item.name), entry,
@@ -88,7 +89,7 @@ Result<FolderID> GetMoveToLocation(const ActionSite& site, VRefNum itemVolume, M
 OSErr CopyItem(const ActionSite& site, const FSSpec& item) {
   if (IsRootFolder(item)) return kProtectedFolder;
   const Str63 name = CopyName(site.entry, item);
-  if (!IsValidItemName(name)) return bdNamErr;
+  if (!IsValidItemName(name)) return bdNamErr;  // a name such as ".." would put the copy outside its folder
 
   const Result<FolderID> destination = GetMoveToLocation(site, item.vRefNum, msg::kPromptCopy, name);
   if (!destination) return destination.error();

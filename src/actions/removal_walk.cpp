@@ -37,7 +37,8 @@ OSErr DeleteFolder(const FSSpec& folder) {
   return err == fBsyErr && DeleteFolderStore(folder) ? DeleteTryLog(folder) : err;
 }
 
-// An item that is gone already counts as removed, unless it was looked for under a long name.
+// An item that is gone already counts as removed, unless it was looked for under a long name. Then the log
+// says so, but it is no failure of the uninstall: nothing of it is left to remove.
 OSErr DeleteItem(const FileItemRec& item, FolderID parent) {
   const Result<FSSpec> spec = EntryItemIn(parent, item);
   if (!spec) return spec.error();

@@ -67,7 +67,7 @@ OSErr DeleteItem(const FileItemRec& entry, const FSSpec& target, const FSSpec& i
 
 OSErr RenameItem(const FileItemRec& entry, const FSSpec& item) {
   if (IsRootFolder(item) || IsDesktopFolder(item)) return kProtectedFolder;
-  if (!IsValidItemName(entry.secondName)) return bdNamErr;
+  if (!IsValidItemName(entry.secondName)) return bdNamErr;  // a name such as ".." would move the item away
   if (item.name == entry.secondName) return ItemExists(item) ? noErr : fnfErr;
 
   const OSErr err = RetryAfterReplacing(item, ItemIn(item.parent(), entry.secondName), entry,
