@@ -81,6 +81,7 @@ Change AddToList(const ItemList& list, const std::string& path, PropertyList ele
   return WriteList(list, std::move(elements));
 }
 
+// A removal that cannot be written fails: taken for a success, it would leave the item there unreported.
 Change RemoveFromList(const ItemList& list, const std::string& path) {
   PropertyList::Array elements = ReadList(list);
   const auto found = FindPath(elements, list, path);
