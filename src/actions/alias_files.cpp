@@ -5,6 +5,7 @@
 #include "actions/replace_existing.h"
 #include "common/alerts.h"
 #include "common/file_layer.h"
+#include "common/results.h"
 #include "common/unicode_text.h"
 #include "install/permissions.h"
 #include "install/replace_rules.h"
@@ -113,8 +114,10 @@ OSErr CreateAlias(const FSSpec& alias, std::string_view name, const CatInfo& tar
   if (OSErr err = CreateFile(alias, AliasFinderInfo(target))) return err;
   if (OSErr err = WriteAliasResources(alias, target)) {
     DeleteFile(alias);
-    ParamText(name);
-    GenericTellUser(msg::kCannotCreateFile, err);
+    if (err != kSkipped && err != kUserStopped) {
+      ParamText(name);
+      GenericTellUser(msg::kCannotCreateFile, err);
+    }
     return err;
   }
   SetUnixPrivs(alias, kAliasFileMode);

@@ -86,7 +86,7 @@ Result<std::string> PathOf(const FSSpec& item, const FileItemRec& entry) {
 OSErr RecordFoundItem(FileItemRec& entry, const FSSpec& target, const FSSpec& item) {
   if (!entry.displayName.empty()) {
     const Result<std::string> path = PathOf(item, entry);
-    if (!path) return path.error();
+    if (!path) return path.error();  // an empty variable would be taken for a place by the entries after it
     // A variable holds 255 bytes, and a path cut short would name another item.
     if (path->size() > Str255::capacity()) return bdNamErr;
     SetVarValue_ROUTINE(entry.displayName, *path);
