@@ -49,6 +49,7 @@ constexpr Ticks kTimeToSeeZero = 60;
 constexpr uint32_t kFirstSystemWithLiveDock = 0x100400;  // an earlier Dock must be restarted to see a change
 
 bool gRunning = false;
+bool gEndLeftToExternalCode = false;  // the code told of the end has taken over showing it
 
 void OfferRegistration(FormTiming now) {
   if (!gInstallType.flowFlags.Has(FlowFlag::kOfferRegistration) || !HasRegistrationDestinations() ||
@@ -156,9 +157,12 @@ OSErr InstallAndKeep() {
   return KeepChanges();
 }
 
-// Whether external code lets the user see the result.
+// Whether external code lets the user see the result. Code that objects shows it in its own way, and the
+// screen stays as it is.
 bool TellExternalCodeOfEnd() {
-  return CheckCodeResource(gInstallType.installEndCodeMask, CodeMessage::kRunEnds) == noErr;
+  const bool shown = CheckCodeResource(gInstallType.installEndCodeMask, CodeMessage::kRunEnds) == noErr;
+  gEndLeftToExternalCode = !shown;
+  return shown;
 }
 
 void EndInSuccess(const RunNeeds& needs) {
@@ -178,10 +182,15 @@ void EndInFailure(OSErr result) {
   gInstallerStatus = result;
   if (gErr == noErr) gErr = result;
   ResetPackages();
-  // This is how external code learns of the failure, so here the flag does not mean that it objects.
+  // This is how external code learns of the failure; code for the end of the run therefore always answers
+  // that it takes over showing it.
   gPBExtern.flags.Set(ExternFlag::kStop);
-  TellExternalCodeOfEnd();
-  if (result != kUserStopped && !gInstallType.IsUnattended()) ShowInstallFailure(result);
+  const bool shown = TellExternalCodeOfEnd();
+  if (result == kUserStopped) {
+    gEndLeftToExternalCode = false;  // a stop goes back to the previous screen all the same
+  } else if (shown && !gInstallType.IsUnattended()) {
+    ShowInstallFailure(result);
+  }
 }
 
 OSErr Install(const RunNeeds& needs) {
@@ -255,12 +264,13 @@ void LeaveProgressScreen() {
 void ExtractAll(int choice) {
   if (gRunning) return;
   const ScopedValue running(gRunning, true);
+  gEndLeftToExternalCode = false;
   gInstallerStatus = kUserStopped;  // what a parent is told if the program ends in mid-run
   const OSErr result = PacksChecked(choice) ? Run(choice) : paramErr;
 
   if (gRestartDock && gSystemVersion < kFirstSystemWithLiveDock) KillDockProcess();
   if (gInstallType.IsUnattended()) EndUnattended(result);
-  LeaveProgressScreen();
+  if (!gEndLeftToExternalCode) LeaveProgressScreen();
   gInstallerStatus = result;
 }
 

@@ -5,6 +5,8 @@
 #include "install/support.h"
 #include "platform/files/folders.h"
 #include "screens/candidate_volumes.h"
+#include "screens/progress.h"
+#include "screens/sequence.h"
 #include "shell/run_state.h"
 #include "support/loaded_catalog.h"
 #include "support/user_driver.h"
@@ -181,18 +183,44 @@ TEST(InstallRun, DestinationNamedLikeTheTopFolderBecomesItInEveryRun) {
   EXPECT_FALSE(machine.Exists("App"));
 }
 
-TEST(InstallRun, FailureIsShownEvenWhenExternalCodeIsToldOfIt) {
+// The code told of the end of a run may show its outcome in its own way; then the screen stays as it is.
+TEST(InstallRun, ExternalCodeToldOfTheEndTakesOverShowingItsOutcome) {
   constexpr ResID kScript = 128;
+  const auto installer = [](bool fails, std::string_view script, bool hasCode) {
+    Archive archive = Archive().Code("end", kShellScriptCode, kScript).File("file");
+    if (fails) archive.FailingStop();
+    Bundle bundle(archive);
+    bundle.Resource(kShellScriptCode, kScript, script).Wizard();
+    return bundle.With(
+        [=](InstallType& settings) { settings.installEndCodeMask = hasCode ? MaskOf<4>({0}) : CodeMask(); });
+  };
+  const std::string told = ": >\"$QUENNELBRY_ROOT/told\"";
+  struct Case {
+    bool fails;
+    std::string script;
+  };
+  for (const Case& run : {Case{true, told}, Case{false, told + "; exit 1"}}) {
+    TestMachine machine;
+    machine.Write(installer(run.fails, run.script, true));
+    UserDriver user(machine);
+    user.Click("Install");
+    user.WaitUntil([&] { return machine.Exists("told"); });
+    user.Settle();
+    EXPECT_THAT(user.Text(), Not(HasSubstr("could not be installed"))) << run.fails;
+    EXPECT_FALSE(user.Sees("Quit")) << run.fails;
+    bool onProgressScreen = false;
+    user.Do([&] { onProgressScreen = GetCurrentScreen() == gProgressDialog; });
+    EXPECT_TRUE(onProgressScreen) << run.fails;
+  }
+
   TestMachine machine;
-  Bundle bundle(Archive().Code("end", kShellScriptCode, kScript).File("file").FailingStop());
-  bundle.Resource(kShellScriptCode, kScript, ": >\"$QUENNELBRY_ROOT/told\"").Wizard();
-  machine.Write(bundle.With([](InstallType& settings) { settings.installEndCodeMask = MaskOf<4>({0}); }));
+  machine.Write(installer(true, told, false));
   UserDriver user(machine);
   user.Click("Install");
   user.WaitFor("could not be installed");
   user.Click("OK");
   EXPECT_TRUE(user.IsEnabled("Install"));
-  EXPECT_TRUE(machine.Exists("told"));
+  EXPECT_FALSE(machine.Exists("told"));
 }
 
 TEST(InstallRun, ReadOnlyFolderCanBeWrittenUntilItIsFull) {
