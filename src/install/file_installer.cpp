@@ -50,23 +50,32 @@ OSErr MakeRoom(const FSSpec& place, FileItemRec& item) {
   return folder.error() == dirNFErr ? ReplaceFile(place, item, item.replaceFlags) : folder.error();
 }
 
-// Most names are free, so the file is created first and questions are asked afterwards.
-Result<FSSpec> CreateInPlace(FolderID folder, FileItemRec& item) {
-  const Result<FSSpec> place = EntryItemIn(folder, item);
-  if (!place) return place;
-  item.name = place->name.view();
-  if (OSErr err = CheckReplaceExists(*place, item)) return Failure(err);
+// What may stand in the way of the new file is settled before its contents are looked for. A copy on a disk
+// may be missing, and the user is asked about a folder in its place before that shows.
+OSErr SettlePlace(FileJob& job) {
+  if (IsUsedUp(job.item)) return noErr;
+  const Result<FSSpec> place = EntryItemIn(job.folder, job.item);
+  if (!place) return ReportCreationError(place.error());
+  job.item.name = place->name.view();
+  job.file = *place;
+  // Before the question about a folder, or a folder moved aside would leave the rule nothing to replace.
+  if (OSErr err = CheckReplaceExists(*place, job.item)) return err;
+  if (job.item.diskNumber == 0 || !FSpGetDirectoryID(*place)) return noErr;
+  return ReportCreationError(FileFolderReplace(job.item, *place, ItemKind::kFile));
+}
 
-  OSErr err = CreateFile(*place);
-  if (err == dupFNErr && (err = MakeRoom(*place, item)) == noErr) err = CreateFile(*place);
-  return err == noErr ? place : Failure(err);
+// Most names are free, so the file is created first and questions are asked afterwards.
+Result<FSSpec> CreateInPlace(const FSSpec& place, FileItemRec& item) {
+  OSErr err = CreateFile(place);
+  if (err == dupFNErr && (err = MakeRoom(place, item)) == noErr) err = CreateFile(place);
+  return err == noErr ? Result<FSSpec>(place) : Failure(err);
 }
 
 OSErr MyCreateFile(FileJob& job) {
   CreateLogFile({job.folder.vRefNum, fsRtDirID});
   if (!KeepsFinderPosition(job.item)) job.item.finderFlags &= ~kHasBeenInited;  // the Finder is to place it
   const Result<FSSpec> file =
-      IsUsedUp(job.item) ? CreateTemporaryFile(job.folder.vRefNum) : CreateInPlace(job.folder, job.item);
+      IsUsedUp(job.item) ? CreateTemporaryFile(job.folder.vRefNum) : CreateInPlace(job.file, job.item);
   if (!file) return ReportCreationError(file.error());
   job.file = *file;
   RecordCreatedItem(*file);
@@ -76,7 +85,9 @@ OSErr MyCreateFile(FileJob& job) {
 // The old item is aside while the new one is filled, and comes back if that does not succeed.
 OSErr CreateAndFill(FileJob& job, ContentSource& source, WantedForks wanted) {
   JournalRange steps = {.begin = JournalEnd()};
-  OSErr err = MyCreateFile(job);
+  OSErr err = SettlePlace(job);
+  if (err == noErr) err = source.Locate();
+  if (err == noErr) err = MyCreateFile(job);
   steps.end = JournalEnd();  // a change of disk in mid-file records the steps of other entries
   if (err == noErr) err = source.Fill(job.file, wanted);
   if (err != noErr && err != kSkipped) return err;  // the rollback undoes all of them, in their order
@@ -135,8 +146,7 @@ OSErr PlaceFile(FileJob& job, ContentSource& source) {
                               .resource = gPBExtern.forkMask != ForkMask::kDataOnly};
   SetProgName2(item);
 
-  OSErr err = source.Locate();
-  if (err == noErr) err = CreateAndFill(job, source, wanted);
+  const OSErr err = CreateAndFill(job, source, wanted);
   if (err == kSkipped) return SkipFile(job);
   return err == noErr ? FinishFile(job) : err;
 }

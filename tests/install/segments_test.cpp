@@ -187,6 +187,10 @@ TEST(PlainCopy, ThatIsMissingFailsTheRunOrIsSkippedAndLeavesTheOldFile) {
   EXPECT_THAT(machine.Install(archive), FailedWith("“file” could not be opened"));
   EXPECT_THAT(machine.Install(Bundle(archive).Set(PrefBit::kSkipMissingSources)), Succeeded());
   EXPECT_EQ(machine.Read("App/file"), "old");
+  // Meant only to replace an item that is not there: passed over before its copy is looked for.
+  Archive onlyOver = Archive().File("App/new").OnDisk(1).Replace(ReplaceRule::kOnlyExistingIfNewer);
+  EXPECT_THAT(machine.Install(onlyOver.File("App/archived")), Succeeded());
+  EXPECT_THAT(machine.List("App"), ElementsAre("archived", "file"));
 }
 
 // Only a CD needs the drive that another CD is in.
