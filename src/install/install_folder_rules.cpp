@@ -18,6 +18,7 @@
 
 namespace {
 
+// Not writable by all: in a shared place anyone could otherwise change what the product runs.
 constexpr uint32_t kMagicFolderMode = 0775;
 
 bool HasMagicFolder() {
@@ -40,21 +41,20 @@ std::optional<FSSpec> DestinationNamedLike(const Result<FSSpec>& item, TextMatch
 
 }  // namespace
 
-OSErr CheckMagicFolder() {
-  if (!HasMagicFolder()) return noErr;
+void CheckMagicFolder() {
+  if (!HasMagicFolder()) return;
+  // A folder that cannot be made leaves the destination as it was, and the run goes on there.
   const Result<FSSpec> place = MagicFolderIn(ChosenDestination());
-  if (!place) return GenericReadUser(msg::kCannotCreateFolder, place.error());
-  if (DestinationNamedLike(place, TextMatch::kIgnoreCase)) return noErr;
+  if (!place || DestinationNamedLike(place, TextMatch::kIgnoreCase)) return;
 
   FileItemRec entry = {.name = place->name.view(),
                        .isFolder = kFolderMark,
                        .friendlyIndex = kNoFriendlyName,
                        .unixMode = kMagicFolderMode << kPermissionsShift};
   const Result<FoundFolder> folder = CreateDirectoryErr(entry, ChosenDestination());
-  if (!folder) return GenericReadUser(msg::kCannotCreateFolder, folder.error());
+  if (!folder) return;
   gDirID = folder->id.dirID;
   gPositionRootItems = !folder->existed;
-  return noErr;
 }
 
 void DeleteMagicFolder(FolderID parent) {

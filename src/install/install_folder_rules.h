@@ -4,8 +4,8 @@
 #include "platform/files/fsspec.h"
 
 // When the product names a folder of its own for everything, moves `gDirID` into that folder, creating it.
-// A failure has been shown.
-OSErr CheckMagicFolder();
+// When it cannot be made, `gDirID` stays.
+void CheckMagicFolder();
 // Deletes that folder from `parent`, if it holds no more than the log, and logs it.
 void DeleteMagicFolder(FolderID parent);
 

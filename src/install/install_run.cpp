@@ -95,7 +95,7 @@ Result<RunNeeds> FindPlaces() {
   if (OSErr err = CheckCodeResource(gInstallType.installStartCodeMask, CodeMessage::kRunStarts)) {
     return Failure(err);
   }
-  if (OSErr err = CheckMagicFolder()) return Failure(err);
+  CheckMagicFolder();
   return needs;
 }
 

@@ -65,6 +65,12 @@ TEST(InstallRun, ProductsOwnFolderHoldsEverythingAndGoesWithARunThatDoesNotSucce
   ASSERT_THAT(machine.Install(bundle(Archive().File("file"))), Succeeded());
   EXPECT_THAT(machine.List("Product"), ElementsAre("file"));
   EXPECT_EQ(ModeOf(machine, "Product"), 0775);
+
+  // One that cannot be made leaves the run where the user chose.
+  TestMachine other({{"Product", "the user's"}});
+  ASSERT_THAT(other.Install(bundle(Archive().File("file"))), Succeeded());
+  EXPECT_EQ(other.Read("Product"), "the user's");
+  EXPECT_TRUE(other.Exists("file"));
 }
 
 TEST(InstallRun, RunThatEndsBeforeItsFirstEntryIsNoSuccess) {
