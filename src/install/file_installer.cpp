@@ -147,8 +147,7 @@ OSErr PlaceFile(FileJob& job, ContentSource& source) {
   SetProgName2(item);
 
   const OSErr err = CreateAndFill(job, source, wanted);
-  if (err == kSkipped) return SkipFile(job);
-  return err == noErr ? FinishFile(job) : err;
+  return err == kSkipped ? SkipFile(job) : err;
 }
 
 OSErr MakeShadowFile(FileJob& job, ContentSource& source) {
@@ -166,8 +165,10 @@ OSErr MakeShadowFile(FileJob& job, ContentSource& source) {
 
 OSErr InstallFile(FileJob& job, ContentSource& source) {
   if (job.asShadow) return MakeShadowFile(job, source);
-  const OSErr err = PlaceFile(job, source);
-  if (err == kSkipped) Add2Progress(job.item.forkBytes());
+  OSErr err = PlaceFile(job, source);
+  if (err == kSkipped) Add2Progress(job.item.forkBytes());  // what was not read counts all the same
+  // Its forks have been counted as they were read, also when the finishing steps give it up.
+  if (err == noErr) err = FinishFile(job);
   CountFileDone();
   return err == noErr && MyProgressAbort() ? kUserStopped : err;
 }

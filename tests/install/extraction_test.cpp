@@ -2,8 +2,10 @@
 
 #include "install/support.h"
 #include "platform/system/users.h"
+#include "screens/progress.h"
 #include "shell/plugin/probe.h"
 #include "support/folders.h"
+#include "support/user_driver.h"
 
 namespace {
 
@@ -211,6 +213,22 @@ TEST(Extraction, MergeAddsToItsTargetEvenUnderTheTargetsOwnName) {
   EXPECT_THAT(ResourceMap::Parse(AsBytes(machine.ReadResourceFork("App/Tool")))->resources(),
               ElementsAre(kept, added));
   EXPECT_EQ(machine.Info("App/Tool").modificationDate, kArchiveDate);
+}
+
+// Its forks were counted as they were read.
+TEST(Extraction, MergeThatIsGivenUpAfterTheFileWasFilledCountsItOnce) {
+  TestMachine machine;
+  Archive archive;
+  archive.Find("App/missing").ID(1).Flag(ActionFlag::kReportFailure, false);
+  archive.File("App/addition", std::string(1000, 'a')).ResourceFork(AsBytes("fork")).MergeInto(1);
+  machine.Write(Bundle(archive.Message("Counted")).Wizard());
+  UserDriver user(machine);
+  user.Click("Install");
+  user.WaitFor("Counted");
+  user.Do([] { EXPECT_EQ(gProgressCurrent, 1004U); });
+  user.Click("OK");
+  user.WaitFor("Quit");
+  EXPECT_FALSE(machine.Exists("App/addition"));
 }
 
 TEST(Extraction, ExternalCodeChoosesTheForksWhereverTheyComeFrom) {
