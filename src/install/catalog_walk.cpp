@@ -11,6 +11,7 @@
 #include "install/segments.h"
 #include "install/shadow_files.h"
 #include "install/stop_polling.h"
+#include "shell/run_state.h"
 
 namespace {
 
@@ -109,6 +110,8 @@ void ResetRunState() {
     if (item.IsAction()) item.flags.Clear(ItemFlag::kActionRan);
     if (item.IsFolder()) item.SetFolderIsNew(false);
     item.installedVRefNum = 0;
+    // Or those that a disk of an earlier run served would each take this run back to that disk.
+    item.resRefNum = gAppResRefNum;
   }
 }
 

@@ -77,7 +77,9 @@ EntryResult ExtractAFile(int index) {
   FileItemRec item = gfFiles[index];
   if (LiesOnAnotherDisk(item)) return {};
   const SavedActionHandles texts(item);
-  const EntryResult result = InstallEntry(item, index);
+  // An entry of another archive disk, folder and action alike, is handled with that disk in.
+  const OSErr switched = item.resRefNum != gResRefNum ? GoToDiskOf(item) : noErr;
+  const EntryResult result = switched != noErr ? EntryResult{switched} : InstallEntry(item, index);
   CopyModifiedArchiveDataToGlobalFileHandle(item, index);
   return result;
 }

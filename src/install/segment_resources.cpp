@@ -11,17 +11,12 @@
 #include "shell/run_state.h"
 
 RefNum gResRefNum = kResFileNotOpened;
+uint32_t gSubDisk = 0;
 
 namespace {
 
 constexpr std::string_view kArchiveFolderInBundle = "InstallerData";
 constexpr std::string_view kResourcesInBundle = "Resources/Installer.rsrc";
-
-void SetFilesResRefNum() {
-  for (FileItemRec& item : gfFiles) {
-    item.resRefNum = item.IsFile() && item.segmentNumber == gSegmentNumber ? gResRefNum : gAppResRefNum;
-  }
-}
 
 // A file of type 'APPL' has its resources in its resource fork, a bundle in a resource file beside its data.
 Result<RefNum> OpenApplicationResources(const FSSpec& segment) {
@@ -46,10 +41,19 @@ void OpenSubResFile(RefNum segment) {
   DoDynamicLocalization(LocalizationPass::kOtherDisk);
 }
 
+void SetFilesResRefNum() {
+  for (FileItemRec& item : gfFiles) {
+    if (item.subDiskID == gSubDisk) item.resRefNum = gResRefNum;
+  }
+}
+
 void CloseSubResFile() {
   const RefNum resources = std::exchange(gResRefNum, gAppResRefNum);
   if (resources == kResFileNotOpened || resources == gAppResRefNum) return;
-  SetFilesResRefNum();
+  // Their disk has to be in again before they are handled.
+  for (FileItemRec& item : gfFiles) {
+    if (item.resRefNum == resources) item.resRefNum = kResFileNotOpened;
+  }
   CloseILRSFile(ResSlot::kSegment);
   CloseResFile(resources);
   ClearResArray(ResSlot::kSegment);

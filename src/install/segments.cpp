@@ -9,6 +9,7 @@
 #include "install/disk_swap.h"
 #include "install/file_installer.h"
 #include "install/segment_resources.h"
+#include "platform/core/scope_exit.h"
 #include "screens/billboard_display.h"
 #include "screens/billboards.h"
 #include "screens/progress.h"
@@ -157,6 +158,16 @@ OSErr OpenCurrentSegment() {
   SetArrowCursor();
   ShowBillboardOfDisk();
   ForceProgressUpdate();
+  return noErr;
+}
+
+OSErr GoToDiskOf(const FileItemRec& item) {
+  static bool gGoing = false;  // the plain copies of the disk that is left are handled where they are
+  if (gGoing) return noErr;
+  const ScopedValue going(gGoing, true);
+  gSubDisk = item.subDiskID;
+  if (OSErr err = OpenNextSegment(std::max<int>(item.segmentNumber, 1))) return err;
+  SetFilesResRefNum();  // those of this disk have what is open now, and take the walk there no more
   return noErr;
 }
 

@@ -1,6 +1,7 @@
 // The segment files of the archive, read as one stream, and the disks that they lie on.
 #pragma once
 
+#include "archive/file_item.h"
 #include "archive/format.h"
 
 // Where the installer was started, or the bundle that its hard-disk copy was made from. Start-up sets them.
@@ -24,6 +25,10 @@ void CloseSegments();
 
 // Finds the segment of `gSegmentNumber`, asking the user when it must.
 OSErr OpenCurrentSegment();
+
+// Goes to the disk of an entry whose resource file is not the open one, so that the entry is handled with its
+// disk in. The plain copies on the disk that is left are installed first.
+OSErr GoToDiskOf(const FileItemRec& item);
 
 // Sets the place of the next read. Before it leaves a disk, it has the plain copies on it installed.
 OSErr SeekInArchive(int segment, uint32_t offset);

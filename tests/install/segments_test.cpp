@@ -1,11 +1,16 @@
+#include "install/segments.h"
+
 #include <sys/prctl.h>
 #include <sys/wait.h>
 
 #include "common/results.h"
+#include "install/entry_installer.h"
+#include "install/run_flags.h"
 #include "install/segment_resources.h"
 #include "install/support.h"
 #include "platform/core/byte_stream.h"
 #include "platform/ui/windows.h"
+#include "screens/destination.h"
 #include "screens/sequence.h"
 #include "shell/external_code.h"
 #include "shell/multi_cd.h"
@@ -360,6 +365,41 @@ TEST(SegmentResources, ServeTheCodeOfTheEntriesWhileTheirDiskIsIn) {
   CloseSubResFile();
   EXPECT_EQ(CheckCodeResource(tool, folder, tool.codeBeforeID, CodeMessage::kBeforeItem), kUserStopped);
   EXPECT_EQ(installer.Read("ran"), "found\nfound\n");
+}
+
+// A disk of another archive served every entry while it was in. Once it has gone, the next entry that comes
+// up, a folder here, takes the walk back to its own disk before anything is done with it, and the plain
+// copies that are due before it leaves the disk that is in are installed.
+TEST(SegmentResources, EntryWhoseDiskHasGoneIsHandledWithItsOwnDiskIn) {
+  OpenedInstaller installer(Bundle(Archive().File("App/plain").OnDisk(1).Folder("App/Two")));
+  ASSERT_EQ(installer.LoadArchive(), noErr);
+  installer.Put("Downloads/plain", "copy");
+  const std::string other = "Volumes/Other/Setup";
+  installer.Put(other, "segment");
+  installer.PutResourceFork(other, ForkWith({{kShellScriptCode, 128, ToBytes("true")}}));
+  ASSERT_EQ(PBSetCatInfoSync(installer.Spec(other), {.finderInfo = FInfo{.fdType = "APPL"_os}}), noErr);
+  const Result<RefNum> fork = FSpOpenDF(installer.Spec(other), fsRdPerm);
+  ASSERT_TRUE(fork);
+  gOrigVRefNum = installer.Folder("Downloads").vRefNum;
+  gOrigDirID = installer.Folder("Downloads").dirID;
+  ASSERT_EQ(OpenFirstSegment(), noErr);
+  gReply.vRefNum = installer.Folder().vRefNum;
+  gDirID = installer.Folder().dirID;
+  gEasyInstall = false;
+  for (PackageRec& package : gPackages) package.checkState = CheckState::kOn;
+  const int folder = static_cast<int>(gfFiles.size()) - 1;
+  ASSERT_EQ(gfFiles[folder].name, "Two");
+
+  OpenSubResFile(*fork);
+  EXPECT_EQ(gfFiles[folder].resRefNum, gResRefNum);
+  CloseSubResFile();
+  EXPECT_EQ(gfFiles[folder].resRefNum, kResFileNotOpened);
+
+  EXPECT_EQ(ExtractAFile(folder).error, noErr);
+  EXPECT_EQ(installer.Read("App/plain"), "copy");
+  EXPECT_TRUE(installer.Exists("App/Two"));
+  EXPECT_EQ(gfFiles[folder].resRefNum, gAppResRefNum);  // the walk goes on without going back again
+  CloseSegments();
 }
 
 TEST_F(Segments, FileThatTheUserPointsAtIsCheckedToo) {
