@@ -1,6 +1,7 @@
 #include <unistd.h>
 
 #include "install/support.h"
+#include "platform/files/folders.h"
 #include "platform/system/users.h"
 #include "screens/progress.h"
 #include "shell/plugin/probe.h"
@@ -215,13 +216,15 @@ TEST(Extraction, MergeAddsToItsTargetEvenUnderTheTargetsOwnName) {
   EXPECT_EQ(machine.Info("App/Tool").modificationDate, kArchiveDate);
 }
 
-// Its forks were counted as they were read.
+// An install location of the merge's number sends it on without its target, which is then found to have
+// failed. Its forks were counted as they were read.
 TEST(Extraction, MergeThatIsGivenUpAfterTheFileWasFilledCountsItOnce) {
   TestMachine machine;
   Archive archive;
   archive.Find("App/missing").ID(1).Flag(ActionFlag::kReportFailure, false);
   archive.File("App/addition", std::string(1000, 'a')).ResourceFork(AsBytes("fork")).MergeInto(1);
-  machine.Write(Bundle(archive.Message("Counted")).Wizard());
+  const int kMergeNumber = int(LocationKind::kMerge);
+  machine.Write(Bundle(archive.Message("Counted")).Location(kMergeNumber, kFontsFolderType).Wizard());
   UserDriver user(machine);
   user.Click("Install");
   user.WaitFor("Counted");

@@ -212,6 +212,7 @@ TEST(InstallRun, ExternalCodeToldOfTheEndTakesOverShowingItsOutcome) {
     user.Click("Install");
     user.WaitUntil([&] { return machine.Exists("told"); });
     user.Settle();
+    ASSERT_FALSE(user.HasEnded()) << run.fails;
     EXPECT_THAT(user.Text(), Not(HasSubstr("could not be installed"))) << run.fails;
     EXPECT_FALSE(user.Sees("Quit")) << run.fails;
     bool onProgressScreen = false;
