@@ -27,8 +27,13 @@ struct CombinedBlock {
 };
 std::optional<CombinedBlock> gCombinedBlock;  // the one that was expanded last
 
-// With the mouse button down the user may be clicking Stop, and should not have to wait for the next check.
-bool DeCompCallBack() { return Button() ? MyProgressAbort() : GiveProgressTime() != noErr; }
+// With the mouse button down the user may be clicking Stop, and should not have to wait for the next check;
+// such a stop ends the stream at once. One that the ordinary check notices is reported when the file is done.
+bool DeCompCallBack() {
+  if (Button()) return MyProgressAbort();
+  GiveProgressTime();
+  return false;
+}
 
 // One fork's data, or one combined block's, at the archive's read position.
 class Stream {

@@ -19,6 +19,12 @@ namespace {
 
 Str255 gShownName;
 
+// Shown even where the disk takes only the short one.
+Str255 LongOrShortName(const FileItemRec& item) {
+  const bool hasLong = HasFriendlyName(item) && item.friendlyIndex < std::ssize(gFriendlyHdl);
+  return hasLong ? gFriendlyHdl[item.friendlyIndex] : Str255(item.name);
+}
+
 void ShowName(std::string_view name) {
   gShownName = name;
   SetProgressFileName(name);
@@ -63,7 +69,7 @@ void SetUpProgressItems() {
 void SetProgName2(const FileItemRec& item) {
   SetProgressReadWrite(msg::kStateInstalling);
   if (!CheckPrefBit(PrefBit::kHideFileNames)) {
-    ShowName(FileIsUpdateFile(item) ? Str255(item.secondName) : NameOnDisk(item));
+    ShowName(FileIsUpdateFile(item) ? Str255(item.secondName) : LongOrShortName(item));
   } else if (!gEasyInstall) {
     SetProgressPackName(item);
   }

@@ -41,6 +41,9 @@ bool MyProgressAbort() {
   if (gnFiles == 0) return false;
   if (ProgNeedUpdate()) ForceProgressUpdate();
   // The abort event, or a signal, is looked for last: it may be the very event that is handled here.
+  // Any stop is kept for the rest of the run, also one that a loop polling on its own schedule meets: inside
+  // an action that ignores its failures its -11 goes no further, and the stop the user confirmed would be
+  // lost.
   if (gAbortErr != noErr || UserConfirmsStop() || gReceivedAbortEvent) gAbortErr = kUserStopped;
   return gAbortErr != noErr;
 }
