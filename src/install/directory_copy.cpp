@@ -101,7 +101,9 @@ OSErr FSpFileCopy(const FSSpec& source, FolderID destination, std::string_view c
   if (!copy) return copy.error();
 
   if (OSErr err = PBHCreateSync(*copy)) return err;
-  if (OSErr err = MyFSpFileCopy(source, *copy, info->dataLength, info->rsrcLength)) return err;
+  if (OSErr err = MyFSpFileCopy(source, *copy, info->dataLength, info->rsrcLength, SourceEnd::kEndsTheCopy)) {
+    return err;
+  }
 
   // Any other file is of use without its attributes, but it is they that make a link one.
   const OSErr err = CopyFileMgrAttributes(*info, *copy);

@@ -15,8 +15,7 @@ namespace {
 // The target's fork is written once, when all of the merge has succeeded.
 OSErr MergeResourceForks(const FSSpec& source, const FSSpec& target) {
   const Result<ResourceMap> resources = ReadResourceFork(source);
-  if (resources.error() == eofErr || resources.error() == mapReadErr) return noErr;  // nothing to merge
-  if (!resources) return resources.error();
+  if (!resources) return noErr;  // without resources that can be read there is only the data fork to add
 
   const Result<ResourceMap> existing = ReadResourceFork(target);
   if (!existing && existing.error() != eofErr) return existing.error();

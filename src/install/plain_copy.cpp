@@ -77,7 +77,7 @@ class DiskSource : public ContentSource {
     if (!from) return ReportMissing(from.error());
     const ScopedFork source(*from);
     const Result<RefNum> to = wanted.Has(fork) ? OpenFile(file, fsRdWrPerm, fork) : 0;
-    if (!to) return GenericReadUser(msg::kCannotOpenFile, to.error(), NameOnDisk(item_));
+    if (!to) return ReportMissing(to.error());
     ScopedFork destination(*to);
 
     copy.source = source;

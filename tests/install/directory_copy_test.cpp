@@ -82,7 +82,7 @@ TEST(FileCopy, WhicheverCallFailsTheCopyIsWholeOrAbsent) {
   }
 }
 
-TEST(ForkCopy, CountsNoMoreProgressThanItsBoundAndFailsWhenTheSourceEndsEarly) {
+TEST(ForkCopy, CountsNoMoreProgressThanItsBoundAndFailsWhenTheSourceEndsEarlyUnlessItMayHaveShrunk) {
   TestMachine machine({{"file", std::string(300000, 'x')}, {"copy", ""}});
   const ScopedFork source(*FSpOpenDF(machine.Spec("file"), fsRdPerm));
   ResetProgress(1000000);
@@ -90,6 +90,11 @@ TEST(ForkCopy, CountsNoMoreProgressThanItsBoundAndFailsWhenTheSourceEndsEarly) {
   EXPECT_EQ(gProgressCurrent, 250000);
   EXPECT_EQ(MyFSpFileCopy(machine.Spec("file"), machine.Spec("copy"), 300001, 0), eofErr);
   EXPECT_FALSE(machine.Exists("copy"));
+  // A copy of what the source held when it was looked at takes what it holds now.
+  machine.Put("copy", "");
+  EXPECT_EQ(MyFSpFileCopy(machine.Spec("file"), machine.Spec("copy"), 300001, 0, SourceEnd::kEndsTheCopy),
+            noErr);
+  EXPECT_TRUE(machine.Read("copy") == machine.Read("file"));
 }
 
 TEST(DeleteDirectory, TakesLockedItemsAndLinksButNotWhatLinksLeadTo) {
