@@ -151,6 +151,10 @@ OSErr PlaceFile(FileJob& job, ContentSource& source) {
 }
 
 OSErr MakeShadowFile(FileJob& job, ContentSource& source) {
+  // A plain copy's shadow file waits in the temporary folder of the disk that the entry goes to.
+  if (job.item.diskNumber != 0 && job.item.locationKind != LocationKind::kInstallFolder) {
+    if (OSErr err = GetExtractDirID(job.index, job.folder)) return err;
+  }
   if (OSErr err = source.Locate()) return err;
   const Result<FSSpec> file = CreateTemporaryFile(job.folder.vRefNum);
   if (!file) return ReportCreationError(file.error());

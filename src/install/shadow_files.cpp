@@ -10,6 +10,7 @@
 #include "common/results.h"
 #include "install/fork_copy.h"
 #include "install/long_names.h"
+#include "install/replace_rules.h"
 #include "install/rollback.h"
 #include "install/run_flags.h"
 #include "screens/progress.h"
@@ -31,30 +32,46 @@ bool MayBeMissing(uint16_t sourceID) {
 
 class ShadowSource : public ContentSource {
  public:
-  explicit ShadowSource(const FileItemRec& item) : item_(item) {}
+  explicit ShadowSource(FileItemRec& item) : item_(item) {}
 
   OSErr Locate() override {
     const uint16_t id =
         item_.shadowFlags.Has(ShadowFlag::kLinked) ? item_.shadowSourceID() : item_.uniqueID.value();
     const auto listed = gShadowHdl.find(id);
-    if (listed == gShadowHdl.end()) return MayBeMissing(id) ? kSkipped : Report(fnfErr);
+    if (listed == gShadowHdl.end()) {
+      if (MayBeMissing(id)) return kSkipped;
+      return item_.diskNumber != 0 ? fnfErr : Report(fnfErr);  // a plain copy says nothing of it
+    }
     if (!listed->second) return kSkipped;
     const Result<CatInfo> info = GetCatalogNameInfo(*listed->second);
     if (info) shadow_ = *info;
     return Report(info.error());
   }
 
-  OSErr Fill(const FSSpec& file, WantedForks wanted) override {
-    const OSErr err = MyFSpFileCopy(shadow_.spec, file, wanted.data ? shadow_.dataLength : 0,
-                                    wanted.resource ? shadow_.rsrcLength : 0);
+  // Both forks, whichever external code wants: the shadow file is what the entry is.
+  OSErr Fill(const FSSpec& file, WantedForks /*wanted*/) override {
+    OSErr err = Copy(file);
+    if (err != noErr) {
+      if (OSErr refused = TryReplace(err, file)) return refused;
+      err = Copy(file);  // once more
+    }
     if (err == noErr) Add2Progress(item_.forkBytes());
     return Report(err);
   }
 
  private:
+  OSErr Copy(const FSSpec& file) const {
+    return MyFSpFileCopy(shadow_.spec, file, shadow_.dataLength, shadow_.rsrcLength);
+  }
+
+  OSErr TryReplace(OSErr err, const FSSpec& file) {
+    if (err == dupFNErr) err = ReplaceFile(file, item_, item_.replaceFlags);
+    return GenericReadUser(msg::kCannotCreateFile, err, NameOnDisk(item_));
+  }
+
   OSErr Report(OSErr err) const { return GenericReadUser(msg::kCannotInstallFile, err, NameOnDisk(item_)); }
 
-  const FileItemRec& item_;
+  FileItemRec& item_;
   CatInfo shadow_;
 };
 

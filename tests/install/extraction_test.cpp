@@ -234,7 +234,7 @@ TEST(Extraction, MergeThatIsGivenUpAfterTheFileWasFilledCountsItOnce) {
   EXPECT_FALSE(machine.Exists("App/addition"));
 }
 
-TEST(Extraction, ExternalCodeChoosesTheForksWhereverTheyComeFrom) {
+TEST(Extraction, ExternalCodeChoosesTheForksOfAllButACopyOfAShadow) {
   for (const int choice : {kProbeDataOnly, kProbeResourcesOnly}) {
     TestMachine machine({{"Downloads/plain", "data"}});
     machine.PutResourceFork("Downloads/plain", AsBytes("fork"));
@@ -250,11 +250,13 @@ TEST(Extraction, ExternalCodeChoosesTheForksWhereverTheyComeFrom) {
     ASSERT_THAT(machine.Install(
                     Bundle(archive).Copy("PlugIns/Probe.bundle", BuildFolder() / "plug-ins/Probe.bundle")),
                 Succeeded());
-    for (const std::string path : {"App/compressed", "App/combined", "App/shadow", "App/plain"}) {
+    for (const std::string path : {"App/compressed", "App/combined", "App/plain"}) {
       EXPECT_EQ(machine.Read(path) + machine.ReadResourceFork(path),
                 choice == kProbeDataOnly ? "data" : "fork")
           << path;
     }
+    // A copy of its shadow file is the whole of it.
+    EXPECT_EQ(machine.Read("App/shadow") + machine.ReadResourceFork("App/shadow"), "datafork");
   }
 }
 
