@@ -102,11 +102,10 @@ bool IsRestartItem(const FileItemRec& item, VRefNum volume) {
 }
 
 OSErr ApplyAttributes(FileItemRec& item, const FSSpec& file) {
-  if (OSErr err = SetFileAttributes(file, RecordFrom<FInfo>(item.finderInfoBytes()),
-                                    {item.creationDate, item.modificationDate})) {
-    return err;
-  }
+  const OSErr err = SetFileAttributes(file, RecordFrom<FInfo>(item.finderInfoBytes()),
+                                      {item.creationDate, item.modificationDate});
   if (item.finderFlags & kHasBeenInited) AddIcons2DeskTop2(item, file);
+  if (err != noErr) return err;
   SetInstalledFileUnixPrivs(file, item);
   if (item.locationKind == LocationKind::kMerge) {
     if (OSErr err = FixMergeFiles(item, file)) return err;
@@ -120,9 +119,7 @@ OSErr FinishFile(FileJob& job) {
   item.flags.Set(ItemFlag::kInstalled);
   item.SetInstalledFolder(job.folder);
   if (IsRestartItem(item, job.folder.vRefNum)) gInstalledRestartItem = true;
-  if (OSErr err = ApplyAttributes(item, job.file)) {
-    return GenericReadUser(msg::kCannotInstallFile, err, NameOnDisk(item));
-  }
+  if (OSErr err = ApplyAttributes(item, job.file)) return err;  // the run's failure tells of it
   FolderID folder = FileIsUpdateFile(item) ? job.file.parent() : job.folder;
   return CheckCodeResource(item, folder, item.codeAfterID, CodeMessage::kAfterItem);
 }
