@@ -65,8 +65,9 @@ bool TakesNoTime(const FileItemRec& entry) {
 EntryResult ProcessActionItem(FileItemRec& entry, int index, FolderID destination) {
   const EntryResult result = Act(entry, index, destination);
   ClearUpdateLocList();
-  // The run's failure dialog names what was not found.
-  if (result.error == kActionRefused || result.error == nsvErr) {
+  // The run's failure dialog names what was not found, when the failure is to count.
+  if (entry.HasActionFlag(ActionFlag::kReportFailure) &&
+      (result.error == kActionRefused || result.error == nsvErr)) {
     ParamText(GetMessage(msg::kErrorNotFound).str() + ":", entry.name);
   }
   if (result.error == noErr && !TakesNoTime(entry) && MyProgressAbort()) return {kUserStopped};

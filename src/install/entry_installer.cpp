@@ -1,5 +1,7 @@
 #include "install/entry_installer.h"
 
+#include <optional>
+
 #include "actions/action_entries.h"
 #include "archive/catalog.h"
 #include "archive/requirements.h"
@@ -57,17 +59,20 @@ EntryResult RunActionEntry(FileItemRec& action, int index) {
   return result;
 }
 
-EntryResult InstallEntry(FileItemRec& item, int index) {
+// Nothing for a file or an action that is not for this machine, whose copy is not written back.
+std::optional<EntryResult> InstallEntry(FileItemRec& item, int index) {
   if (!item.IsAction() && item.conditionID != 0 && !IsInstallConditionSatisfied(item, index)) {
-    return {kSkipped};
+    return EntryResult{kSkipped};
   }
   ReplaceVarsInStr_ROUTINE(item.name);
   ReplaceVarsInStr_ROUTINE(item.secondName);
   ReplaceVarsInStr_ROUTINE(item.displayName);
   // A file that is not for this machine was never counted; a folder takes its contents with it.
-  if (gEasyOrChkGestalt && !ValidFile4Install(item)) return {item.IsFolder() ? kSkipped : noErr};
+  if (gEasyOrChkGestalt && !ValidFile4Install(item)) {
+    return item.IsFolder() ? std::optional(EntryResult{kSkipped}) : std::nullopt;
+  }
 
-  if (item.IsFolder()) return {InstallFolder(item, index, ChosenDestination())};
+  if (item.IsFolder()) return EntryResult{InstallFolder(item, index, ChosenDestination())};
   return item.IsAction() ? RunActionEntry(item, index) : EntryResult{InstallFileEntry(item, index)};
 }
 
@@ -78,10 +83,14 @@ EntryResult ExtractAFile(int index) {
   if (LiesOnAnotherDisk(item)) return {};
   const SavedActionHandles texts(item);
   // An entry of another archive disk, folder and action alike, is handled with that disk in.
-  const OSErr switched = item.resRefNum != gResRefNum ? GoToDiskOf(item) : noErr;
-  const EntryResult result = switched != noErr ? EntryResult{switched} : InstallEntry(item, index);
+  if (OSErr err = item.resRefNum != gResRefNum ? GoToDiskOf(item) : noErr) {
+    CopyModifiedArchiveDataToGlobalFileHandle(item, index);
+    return {err};
+  }
+  const std::optional<EntryResult> result = InstallEntry(item, index);
+  if (!result) return {};
   CopyModifiedArchiveDataToGlobalFileHandle(item, index);
-  return result;
+  return *result;
 }
 
 OSErr ExtractShadowFile(int index) {
