@@ -115,6 +115,8 @@ OSErr RenameExisting(const FSSpec& item) {
 }
 
 Result<FolderID> CreateMovedFolder() {
+  if (gPBExtern.movedVRefNum != 0)
+    return FolderID{gPBExtern.movedVRefNum, gPBExtern.movedDirID};  // made already
   const Result<FolderID> parent = GetQARNMoveItemParentID();
   const Result<FolderID> folder = parent ? CreateDirectory(kMovedFolderName, *parent) : parent;
   if (folder) {

@@ -25,6 +25,7 @@ bool gDidShutDownApps = false;
 namespace {
 
 constexpr uint64_t kSystemDiskReserve = 256000;
+constexpr OSErr kRefusedAfterItsMessage = -1;  // the run is not to start, and the user has been told why
 
 struct PackagesOfRun {
   PackageMask all;
@@ -63,6 +64,11 @@ bool BootVolIsLocked() {
   return volume && volume->isLocked;
 }
 
+// Where the run looks for a System Folder when the setting names no place.
+VRefNum FirstCandidateVolume() {
+  return gCandidateHdl.empty() ? kOnSystemDisk : gCandidateHdl.front().vRefNum;
+}
+
 Result<VRefNum> ChooseSystemVolume() {
   using enum SystemFolderTarget;
   SystemFolderTarget& target = gInstallType.systemFolderTarget;
@@ -71,9 +77,10 @@ Result<VRefNum> ChooseSystemVolume() {
   if (target == kDestinationVolume) {
     if (VolHasSystemFolder(gReply.vRefNum)) return gReply.vRefNum;
     GenericTellUser(msg::kNoSystemFolder);
-    return Failure(fnfErr);
+    return Failure(kRefusedAfterItsMessage);
   }
-  if (target != kDestinationSystemFolder) return kOnSystemDisk;
+  if (target == kStartupVolume) return kOnSystemDisk;
+  if (target != kDestinationSystemFolder) return FirstCandidateVolume();
   const Result<VRefNum> chosen = GetSystemFolder();
   gUserVRefNum = chosen.value_or(0);
   return chosen;
