@@ -2,6 +2,7 @@
 
 #include "archive/file_item.h"
 #include "platform/files/catalog.h"
+#include "platform/files/finder_info.h"
 #include "platform/system/users.h"
 #include "shell/settings.h"
 
@@ -9,6 +10,7 @@ namespace {
 
 constexpr uint16_t kDefaultMode = 0775;
 constexpr uint16_t kOwnerBits = 0700;
+constexpr uint16_t kAllAccess = 0777;
 
 std::vector<std::pair<FolderID, uint16_t>> gModesToCome;
 
@@ -24,6 +26,8 @@ std::optional<uint32_t> GroupOf(GroupCode code) {
   }
 }
 
+}  // namespace
+
 void SetOwnerToUser(const FSSpec& item, uint32_t ownerValue) {
   const bool privileged = gInstallType.RunsPrivileged();
   const bool keepsOwner = privileged && HighHalf(ownerValue) != 0;
@@ -32,9 +36,12 @@ void SetOwnerToUser(const FSSpec& item, uint32_t ownerValue) {
   FSSetOwner(item, keepsOwner ? std::nullopt : std::optional(GetUserID()), GroupOf(group));
 }
 
-void AddToMode(const FSSpec& item, uint16_t bits) {
+namespace {
+
+OSErr AddToMode(const FSSpec& item, uint16_t bits) {
   const Result<FSPermissionInfo> present = FSGetPermissions(item);
-  if (present && (present->mode & bits) != bits) FSSetMode(item, present->mode | bits);
+  if (!present) return present.error();
+  return (present->mode & bits) != bits ? FSSetMode(item, present->mode | bits) : noErr;
 }
 
 void SetFileUnixPrivs(const FSSpec& spec, const FileItemRec& item, uint16_t typeBits) {
@@ -70,9 +77,12 @@ void FinishFolderModes() {
   }
 }
 
-void SetUnixPrivs(const FSSpec& item, uint16_t mode) {
-  AddToMode(item, mode);
+OSErr SetUnixPrivs(const FSSpec& item, uint16_t mode, OSType type, OSType creator) {
+  // A link that the Finder knows by its type stays one, with all its bits.
+  const bool isLink = type == kSymLinkFileType && creator == kSymLinkCreator;
+  const OSErr err = AddToMode(item, isLink ? kModeSymbolicLink | kAllAccess : mode);
   SetOwnerToUser(item, 0);
+  return err;
 }
 
 void SetOwnerToRoot(const FSSpec& item) {

@@ -4,6 +4,7 @@
 
 #include "common/dialog_utils.h"
 #include "install/moved_items.h"
+#include "install/permissions.h"
 #include "install/rollback.h"
 #include "platform/core/handles.h"
 #include "platform/core/scope_exit.h"
@@ -144,6 +145,7 @@ OSErr DoUpdate(const FSSpec& updateFile, const CatInfo& target) {
   FSSetPermissions(target.spec, target.permissions);
   if (result.output.name.empty()) return noErr;
   FSSetMode(result.output, target.permissions.mode);
+  SetOwnerToUser(result.output, 0);
   if (result.movedTargetAside) AddUpdateTrashedItem(result.output, target);
   return noErr;
 }

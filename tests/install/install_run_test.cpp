@@ -238,6 +238,16 @@ TEST(InstallRun, ReadOnlyFolderCanBeWrittenUntilItIsFull) {
   EXPECT_EQ(ModeOf(machine, "App"), 0555);
 }
 
+TEST(Permissions, AddedBitsLeaveAFileThatIsALinkByItsTypeALink) {
+  TestMachine machine({{"link", "plain"}, {"plain", ""}});
+  ASSERT_EQ(FSSetMode(machine.Spec("plain"), 0600), noErr);
+  EXPECT_EQ(SetUnixPrivs(machine.Spec("plain"), 0044), noErr);
+  EXPECT_EQ(ModeOf(machine, "plain"), 0644);
+  EXPECT_EQ(SetUnixPrivs(machine.Spec("link"), 0644, kSymLinkFileType, kSymLinkCreator), noErr);
+  EXPECT_TRUE(machine.Info("link").IsSymbolicLink());
+  EXPECT_EQ(SetUnixPrivs(machine.Spec("missing"), 0644), fnfErr);
+}
+
 TEST(InstallRun, ListPackagesForgetWhatWasPickedInThem) {
   using enum CheckState;
   Archive archive;
