@@ -1,5 +1,9 @@
 #include "archive/catalog_loader.h"
 
+#include <algorithm>
+#include <functional>
+#include <vector>
+
 #include "actions/sub_installers.h"
 #include "archive/catalog.h"
 #include "archive/catalog_parser.h"
@@ -14,6 +18,7 @@
 #include "platform/core/scope_exit.h"
 #include "platform/core/text_utils.h"
 #include "platform/files/names.h"
+#include "platform/files/volumes.h"
 #include "screens/candidate_volumes.h"
 #include "shell/fatal_exit.h"
 #include "shell/multi_cd.h"
@@ -63,19 +68,24 @@ OSErr ParseBody(RefNum file, uint64_t position, const SegmentHeader& segment, co
   return ParseCatalog(reader, segment, catalog.entryCount, gAppResRefNum);
 }
 
-Result<RefNum> OpenTemporaryFile(VRefNum volume) {
+Result<FSSpec> CreateTemporaryFile(VRefNum volume) {
+  // A volume without a temporary folder of ours cannot take the file either.
   const Result<FolderID> folder = GetTemporaryFolder(volume);
   if (!folder) return folder.failure();
   FSSpec file;
   OSErr err = dupFNErr;
-  for (Ticks name = TickCount(); err == dupFNErr; ++name) {
+  for (Ticks name = TickCount(); err == dupFNErr; ++name) {  // a name that is taken is followed by the next
     file = ItemIn(*folder, NumToString(name));
     err = CreateFile(file);
   }
   if (err) return Failure(err);
+  return file;
+}
+
+Result<RefNum> OpenTemporaryFile(const FSSpec& file) {
   FSpSetIsInvisible(file);
   const Result<RefNum> fork = FSpOpenDF(file, fsRdWrPerm);
-  if (!fork) HDelete(file);
+  if (!fork) HDelete(file);  // or nothing would ever delete it
   return fork;
 }
 
@@ -91,26 +101,39 @@ OSErr Expand(uint64_t position, uint32_t compressedLength, RefNum destination) {
   return QARN4(block);
 }
 
-Result<RefNum> UncompCatalogOn(VRefNum volume, uint64_t position, uint32_t compressedLength) {
-  const Result<RefNum> file = OpenTemporaryFile(volume);
-  if (!file) return file;
-  if (OSErr err = Expand(position, compressedLength, *file)) {
-    CloseAndDelete(*file, Fork::kData);
-    return Failure(err);
-  }
-  return file;
+// The first candidate volume, and every other volume from there down in number, as the volumes were once
+// numbered in the order of mounting.
+std::vector<VRefNum> VolumesFromTheFirstDown() {
+  if (gCandidateHdl.empty()) return {};
+  const VRefNum first = gCandidateHdl.front().vRefNum;
+  std::vector<VRefNum> volumes = MountedVolumes();
+  std::erase_if(volumes, [first](VRefNum volume) { return volume >= first; });
+  std::ranges::sort(volumes, std::greater());
+  volumes.insert(volumes.begin(), first);
+  return volumes;
 }
 
-// Gives an open temporary file, on the first volume that will take it.
+// Gives an open temporary file, on the first volume that will take it and the catalog: one that takes no file
+// is passed over, as is one that turns out to be full once the file is open.
 Result<RefNum> UncompCatalog(uint64_t position, uint32_t compressedLength) {
-  OSErr err = nsvErr;
-  for (const VolumeRec& volume : gCandidateHdl) {
-    const Result<RefNum> file = UncompCatalogOn(volume.vRefNum, position, compressedLength);
-    const OSErr refusal = file.error();
-    if (refusal != vLckdErr && refusal != wPrErr && refusal != dskFulErr) return file;
-    if (err != dskFulErr) err = refusal;  // a full disk is what the user can do something about
+  OSErr refusal = nsvErr;
+  for (const VRefNum volume : VolumesFromTheFirstDown()) {
+    const Result<FSSpec> file = CreateTemporaryFile(volume);
+    if (!file) {
+      if (file.error() != vLckdErr && file.error() != wPrErr) return file.failure();
+      if (refusal != dskFulErr) refusal = file.error();
+      continue;
+    }
+    const Result<RefNum> fork = OpenTemporaryFile(*file);
+    if (!fork) return fork;
+    const OSErr err = Expand(position, compressedLength, *fork);
+    if (err == noErr) return fork;
+    CloseAndDelete(*fork, Fork::kData);
+    if (err != dskFulErr) return Failure(err);
+    refusal = err;
   }
-  return Failure(err);
+  // Past the last volume, a full disk is what the user can do something about.
+  return Failure(refusal);
 }
 
 OSErr LoadCatalog(const SegmentHeader& segment) {

@@ -207,13 +207,17 @@ TEST(Catalog, MarksEveryFileStoredOnlyWhenTheSegmentSaysExactlyOne) {
   }
 }
 
+// From the first candidate volume down in number, whether the others are candidates or not.
 TEST(Catalog, ExpandsOnTheFirstVolumeThatTakesItAndGivesUpAfterTheLast) {
   OpenedInstaller installer(Archive().File("A"));
-  const VolumeRec startup = gCandidateHdl.front(), locked = {.vRefNum = installer.AddVolume("CD")};
-  installer.LockVolume("CD");
-  gCandidateHdl = {locked, startup};
+  std::vector<std::pair<VRefNum, std::string>> volumes = {{installer.AddVolume("One"), "One"},
+                                                          {installer.AddVolume("Two"), "Two"}};
+  std::ranges::sort(volumes, std::greater());
+  const auto& [higher, lower] = std::pair(volumes[0], volumes[1]);
+  installer.LockVolume(higher.second);
+  gCandidateHdl = {{.vRefNum = higher.first}};
   EXPECT_EQ(installer.LoadArchive(), noErr);
-  gCandidateHdl = {locked};
+  installer.LockVolume(lower.second);
   EXPECT_THAT(installer.LoadArchive(), testing::AnyOf(vLckdErr, wPrErr));
   gCandidateHdl = {};
   EXPECT_EQ(installer.LoadArchive(), nsvErr);
