@@ -168,6 +168,7 @@ bool TellExternalCodeOfEnd() {
 void EndInSuccess(const RunNeeds& needs) {
   const bool installed = gInstalledaFile || gInstallType.installKind == InstallKind::kOtherWording;
   if (installed) FixExistingFolders();
+  // Only now: a run that fails, or installs nothing, leaves nothing behind that a restart would be for.
   if (installed && (needs.restart || gInstalledRestartItem)) gNeedRestart = true;
   OpenInstalledFolders();
   ResetPackages();
@@ -271,6 +272,7 @@ void ExtractAll(int choice) {
   if (gRestartDock && gSystemVersion < kFirstSystemWithLiveDock) KillDockProcess();
   if (gInstallType.IsUnattended()) EndUnattended(result);
   if (!gEndLeftToExternalCode) LeaveProgressScreen();
+  // The real error also of a run that ends before it starts, so that a parent is not told that it succeeded.
   gInstallerStatus = result;
 }
 

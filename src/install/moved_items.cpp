@@ -105,6 +105,8 @@ OSErr MoveItemAside(const FSSpec& item, LastResort lastResort) {
     }
   }
   if (moved) RecordMove(item, *moved, serial);
+  // An old item that can go nowhere fails the run: skipped without a word, the run would report success with
+  // the old item still in place.
   return moved.error();
 }
 
