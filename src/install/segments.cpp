@@ -9,6 +9,8 @@
 #include "install/disk_swap.h"
 #include "install/file_installer.h"
 #include "install/segment_resources.h"
+#include "install/stop_polling.h"
+#include "platform/core/clock.h"
 #include "platform/core/scope_exit.h"
 #include "screens/billboard_display.h"
 #include "screens/billboards.h"
@@ -132,7 +134,12 @@ OSErr ReadFromSegment(MutableByteSpan buffer) {
     err = ReadData(gSegment.fork, gSegment.position, buffer).error;
   }
   gSegment.position += buffer.size();
-  return ReportReadError(err);
+  if (err != noErr) return ReportReadError(err);
+  // Reading keeps its own time for the stop, and a stop ends the file being read.
+  if (TickCount() <= gNextTime) return noErr;
+  if (MyProgressAbort()) return kUserStopped;
+  gNextTime = TickCount() + gNextCheckTicks;
+  return noErr;
 }
 
 }  // namespace
