@@ -198,6 +198,24 @@ TEST(PlainCopy, ThatIsMissingFailsTheRunOrIsSkippedAndLeavesTheOldFile) {
   EXPECT_THAT(machine.List("App"), ElementsAre("archived", "file"));
 }
 
+// The question comes before the copy is looked for. When the copy then turns out to be missing and is passed
+// over, the folder that was to make way for it is back in its place.
+TEST(PlainCopy, ThatIsMissingLeavesTheFolderItWasToReplace) {
+  TestMachine machine({{"App/file/inner", "old"}});
+  const auto before = machine.Snapshot("App");
+  machine.Write(Bundle(Archive().File("App/file").OnDisk(1).File("App/other"))
+                    .Set(PrefBit::kSkipMissingSources)
+                    .Wizard());
+  UserDriver user(machine);
+  user.Click("Install");
+  user.WaitFor("Replace the folder");
+  user.Click("Replace");
+  user.WaitFor("Quit");
+  EXPECT_TRUE(machine.Exists("App/other"));
+  machine.Remove("App/other");
+  EXPECT_EQ(machine.Snapshot("App"), before);
+}
+
 // Only a CD needs the drive that another CD is in.
 TEST_F(Segments, InstallerOnLockedDisksRunsFromItsCopyAndAsksForEachDisk) {
   Bundle bundle(ThreeSegments().Disk("Disk 1").Disk("Disk 2").Disk("Disk 3", kCDROMDisk));
