@@ -27,7 +27,7 @@ bool UserConfirmsStop() {
 OSErr GiveProgressTime() {
   const Ticks now = TickCount();
   if (now <= gNextTime && !TerminationRequested()) return gAbortErr;
-  if (MyProgressAbort()) return gAbortErr;
+  if (MyProgressAbort()) return gAbortErr = kUserStopped;
 
   gNextTime = now + gNextCheckTicks;
   if (gSearching && now > gSearchTime) {
@@ -40,12 +40,10 @@ OSErr GiveProgressTime() {
 bool MyProgressAbort() {
   if (gnFiles == 0) return false;
   if (ProgNeedUpdate()) ForceProgressUpdate();
-  // The abort event, or a signal, is looked for last: it may be the very event that is handled here.
-  // Any stop is kept for the rest of the run, also one that a loop polling on its own schedule meets: inside
-  // an action that ignores its failures its -11 goes no further, and the stop the user confirmed would be
-  // lost.
-  if (gAbortErr != noErr || UserConfirmsStop() || gReceivedAbortEvent) gAbortErr = kUserStopped;
-  return gAbortErr != noErr;
+  // The abort event, or a signal, is looked for last: it may be the very event that is handled here. Only
+  // `GiveProgressTime` keeps a stop for the rest of the run; a loop that asks here on its own schedule
+  // returns it.
+  return gAbortErr != noErr || UserConfirmsStop() || gReceivedAbortEvent;
 }
 
 bool ProgNeedUpdate() { return gProgressDialog && WindowHasUpdateRgn(gProgressDialog); }

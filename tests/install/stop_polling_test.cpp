@@ -28,6 +28,12 @@ TEST(StopPolling, LooksOnceAnIntervalAndAStopHoldsForTheRestOfTheRun) {
     seen.push_back(GiveProgressTime());
     seen.push_back(gNextTime == 0 ? noErr : paramErr);  // so the next call looks again at once
 
+    // A loop that looks on its own schedule is told of the stop, and keeps it to itself.
+    gAbortErr = noErr;
+    gReceivedAbortEvent = true;
+    seen.push_back(MyProgressAbort() ? kUserStopped : noErr);
+    seen.push_back(gAbortErr);
+
     const int32_t files = std::exchange(gnFiles, 0);
     gAbortErr = noErr;
     gReceivedAbortEvent = true;
@@ -36,7 +42,7 @@ TEST(StopPolling, LooksOnceAnIntervalAndAStopHoldsForTheRestOfTheRun) {
     gReceivedAbortEvent = false;
   });
   user.Finish();
-  EXPECT_THAT(seen, ElementsAre(noErr, kUserStopped, kUserStopped, noErr, noErr));
+  EXPECT_THAT(seen, ElementsAre(noErr, kUserStopped, kUserStopped, noErr, kUserStopped, noErr, noErr));
 }
 
 }  // namespace
