@@ -84,6 +84,8 @@ OSErr MyCreateFile(FileJob& job) {
 
 // The old item is aside while the new one is filled, and comes back if that does not succeed.
 OSErr CreateAndFill(FileJob& job, ContentSource& source, WantedForks wanted) {
+  // From before the question about a folder in the way, or one moved aside for a copy that is then passed
+  // over would be lost.
   JournalRange steps = {.begin = JournalEnd()};
   OSErr err = SettlePlace(job);
   if (err == noErr) err = source.Locate();
