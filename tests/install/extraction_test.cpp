@@ -224,7 +224,7 @@ TEST(Extraction, MergeThatIsGivenUpAfterTheFileWasFilledCountsItOnce) {
   archive.Find("App/missing").ID(1).Flag(ActionFlag::kReportFailure, false);
   archive.File("App/addition", std::string(1000, 'a')).ResourceFork(AsBytes("fork")).MergeInto(1);
   const int kMergeNumber = int(LocationKind::kMerge);
-  machine.Write(Bundle(archive.Message("Counted")).Location(kMergeNumber, kFontsFolderType).Wizard());
+  machine.Write(Bundle(archive.Message("Counted", "OK")).Location(kMergeNumber, kFontsFolderType).Wizard());
   UserDriver user(machine);
   user.Click("Install");
   user.WaitFor("Counted");
