@@ -147,13 +147,16 @@ OSErr InstallNow() {
   return gInstallerStatus != noErr ? gInstallerStatus : gErr;
 }
 
+// Without a direct text the request is to install at once, as it stands.
 OSErr ISDoInstall(const AppleEvent& event) {
   const bool isFromParent = event.eventID == kAutoInstallEvent;
   const Result<std::string> options = event.GetText(keyDirectObject);
-  const size_t length = options ? options->size() : 0;
-  if (length > Str255::capacity() || (isFromParent && length < sizeof(LaunchOptions))) {
+  if (options && (options->size() > Str255::capacity() ||
+                  (isFromParent && options->size() < sizeof(LaunchOptions)))) {
     return errAEEventNotHandled;
   }
+  // Start-up has no screens yet to install with.
+  if (!options && gAutoInstallAEvent) return errAEEventNotHandled;
 
   gInstallerStatus = noErr;
   if (options) {
@@ -163,7 +166,7 @@ OSErr ISDoInstall(const AppleEvent& event) {
   }
   if (!isFromParent) return InstallNow();
 
-  TakeLaunchOptions(*options, event.sender);
+  if (options) TakeLaunchOptions(*options, event.sender);
   if (gAutoInstallAEvent) return noErr;
   const OSErr result = InstallNow();
   gDoRestart = false;  // that is the parent's to decide
@@ -180,8 +183,8 @@ OSErr MyHandleQuit(const AppleEvent& /*event*/) {
   return noErr;
 }
 
-OSErr ISAbortHandler(const AppleEvent& /*event*/) {
-  gReceivedAbortEvent = true;
+OSErr ISAbortHandler(const AppleEvent& event) {
+  if (event.GetShort(keyDirectObject)) gReceivedAbortEvent = true;
   return noErr;
 }
 
@@ -244,9 +247,21 @@ void InstallHandlers() {
   InstallVolumeHandlers(DoInsertionHandler, DoUnmountHandler);
 }
 
-// False when none was waiting, or it was refused before it had any effect.
+// A sender that is slow to speak has its request in the queue after a few looks.
+void GiveSenderTime() {
+  constexpr Ticks kSenderTicks = 10;
+  EventRecord event;
+  for (int look = 0; look < 3; ++look) WaitNextEvent(mDownMask | keyDownMask, event, kSenderTicks);
+}
+
+// Only the first request that waits is looked at: another of the suite's ahead of it keeps it for later.
+// False when none was taken, or it was refused before it had any effect.
 bool FindQuennelbryEvent() {
+  const std::optional<AEEventKind> first = AEFirstWaitingEvent();
+  if (!first) return false;
+  if (first->eventClass == kInstallerSuite && first->eventID != kAutoInstallEvent) return false;
   const ScopedValue atStartup(gAutoInstallAEvent, true);
+  if (first->eventClass != kInstallerSuite) GiveSenderTime();
   AEProcessWaitingEvent(kInstallerSuite, kAutoInstallEvent);
   return gIsSubInstaller || gWasPassedInstallLoc;
 }
@@ -268,9 +283,12 @@ bool OverruleParent() {
 }
 
 void MergeLaunchOptions() {
-  const bool keptScreen = !gUSBInstaller && OverruleParent();
-  // Whether the ReadMe is shown is decided after any overruling, and holds for a child that reports too.
-  if (!gSublaunchExtra.Has(LaunchScreen::kReadMe)) gPrefBits.Set(PrefBit::kNoReadMe);
+  // A child that reports to its parent keeps its own say over its ReadMe.
+  bool keptScreen = false;
+  if (!gUSBInstaller) {
+    keptScreen = OverruleParent();
+    if (!gSublaunchExtra.Has(LaunchScreen::kReadMe)) gPrefBits.Set(PrefBit::kNoReadMe);
+  }
   const auto& flow = gSublaunchExtra.flowFlags;
   if (flow.Has(LaunchFlow::kNoEasyCustom)) gInstallType.screenFlags.Set(ScreenFlag::kNoEasyCustom);
   if (flow.Has(LaunchFlow::kNoStopButton)) gInstallType.screenFlags.Set(ScreenFlag::kNoStopButton);

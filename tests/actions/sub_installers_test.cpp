@@ -134,12 +134,17 @@ TEST(SubInstallers, AChildWithAScreenAndNoDisplayFailsTheParent) {
   EXPECT_FALSE(machine.Exists("Tool") || machine.Exists("Before"));
 }
 
-TEST(SubInstallers, AChildThatReportsShowsOnlyTheTextScreensThatItsParentAsksFor) {
-  TestMachine machine;
-  Bundle child = Archive().File("Tool");
-  child.File("Resources/Docs/ReadMe.txt", "Notes").Resource("TEXT"_os, 500, "\4Docs");
-  WriteChild(machine, child);
-  const RunResult run = machine.Install(Parent());
-  EXPECT_EQ(run.status, 0) << run.errors;
-  EXPECT_TRUE(machine.Exists("Tool") && machine.Exists("After"));
+// Its ReadMe waits for somebody to read it, and nobody can here.
+TEST(SubInstallers, AChildThatReportsShowsItsReadMeUnlessItsOwnSettingsHideIt) {
+  for (const bool hidden : {false, true}) {
+    TestMachine machine;
+    Bundle child = Archive().File("Tool");
+    child.File("Resources/Docs/ReadMe.txt", "Notes").Resource("TEXT"_os, 500, "\4Docs");
+    if (hidden) child.Set(PrefBit::kNoReadMe);
+    WriteChild(machine, child);
+    const RunResult run = machine.Install(Parent());
+    EXPECT_EQ(run.status, hidden ? 0 : 1) << run.errors;
+    EXPECT_EQ(machine.Exists("Tool") && machine.Exists("After"), hidden);
+    EXPECT_EQ(run.errors.find("no display") != std::string::npos, !hidden) << run.errors;
+  }
 }

@@ -4,7 +4,10 @@
 #include <unistd.h>
 
 #include "screens/candidate_volumes.h"
+#include "platform/system/host_event_queue.h"
 #include "screens/easy_screen.h"
+#include "screens/sequence.h"
+#include "shell/application.h"
 #include "support.h"
 #include "support/user_driver.h"
 
@@ -115,7 +118,11 @@ TEST_F(EventSuite, ARunCanBeAbortedButNotChanged) {
   std::thread install([&] { installStatus = Tool("Qnbr Qnin"); });
   EXPECT_TRUE(Eventually([&] { return machine_.Exists("running"); }));
   EXPECT_EQ(Send({kInstallerSuite, kInstallEvent}), fBsyErr);
+  // Only a request that says what it is stops the run.
   EXPECT_EQ(Tool("Qnbr Abor"), 0);
+  machine_.Remove("running");
+  EXPECT_TRUE(Eventually([&] { return machine_.Exists("running"); }));
+  EXPECT_EQ(Send(AppleEvent{kInstallerSuite, kAbortEvent}.PutShort(keyDirectObject, 0)), noErr);
   install.join();
   EXPECT_EQ(installStatus, 1);
   EXPECT_FALSE(machine_.Exists("First"));
@@ -134,6 +141,13 @@ TEST_F(EventSuite, ALateRequestOfAParentInstallsAtOnceWithItsTextAndDestination)
   EXPECT_TRUE(machine_.Exists("Chosen/Tool"));
   Tool("aevt quit");
   EXPECT_EQ(installer_->Wait().errors, "parent says hello\n");
+}
+
+TEST_F(EventSuite, AParentsRequestWithoutItsOptionsInstallsAtOnce) {
+  Start(ThreePackages());
+  EXPECT_EQ(Send({kInstallerSuite, kAutoInstallEvent}), noErr);
+  EXPECT_TRUE(machine_.Exists("Easy"));
+  Quit();
 }
 
 TEST_F(EventSuite, MalformedOversizedAndSilentPeersDoNoHarm) {
@@ -189,4 +203,35 @@ TEST(EventSuiteBesideAUser, AnInstallRequestWaitsWhileTheInstallButtonsAnswerIsO
   user.Click("OK");
   EXPECT_EQ(user.Front(), gEasyDialog);
   EXPECT_FALSE(machine.Exists("App"));
+}
+
+// A parent's request at start-up decides which screens there are, so it must be the first that waits.
+TEST(EventSuiteAtStartup, OnlyTheFirstWaitingRequestIsLookedAt) {
+  LaunchOptions options = Silent();
+  options.launchFlags.Clear(LaunchFlag::kReport);
+  const AppleEvent parent =
+      AppleEvent{kInstallerSuite, kAutoInstallEvent}.PutText(keyDirectObject, AsText(BytesOf(options)));
+  const struct {
+    AppleEvent first;
+    bool isTaken;
+  } kCases[] = {{{kCoreEventClass, kAEOpenApplication}, true},
+                {AppleEvent{kInstallerSuite, kEasyCustomEvent}.PutText(keyDirectObject, "CUSTOM"), false}};
+  for (const auto& [first, isTaken] : kCases) {
+    TestMachine machine;
+    machine.Write(Bundle(ThreePackages()).Wizard());
+    UserDriver user([&] {
+      machine.Enter(TestMachine::kBundle);
+      host::QueueEvent({first}, nullptr);
+      host::QueueEvent({parent}, nullptr);
+      RunInstaller();
+    });
+    if (isTaken) {
+      EXPECT_EQ(user.Finish(), 0);
+      EXPECT_TRUE(machine.Exists("Easy"));
+    } else {
+      user.WaitUntil([&] { return machine.Exists("Samples"); });  // a Custom install, as asked first
+      EXPECT_FALSE(machine.Exists("Easy"));
+    }
+    EXPECT_EQ(gIsSubInstaller, isTaken);
+  }
 }

@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 
 #include "platform/core/big_endian.h"
 #include "platform/system/processes.h"
@@ -77,6 +78,13 @@ OSErr AEProcessAppleEvent(const EventRecord& event);
 
 // Handles the oldest waiting event of that kind, ahead of any other. False when none is waiting.
 bool AEProcessWaitingEvent(OSType eventClass, OSType eventID);
+
+struct AEEventKind {
+  OSType eventClass = 0;
+  OSType eventID = 0;
+};
+// Of the oldest waiting event, which stays in the queue; nothing when none is waiting.
+std::optional<AEEventKind> AEFirstWaitingEvent();
 
 // Sends such an event on instead, and gives the process that it came from; kNoProcess when none was passed
 // on. This is no look at the events, so it is still in time for a process that has just been launched.

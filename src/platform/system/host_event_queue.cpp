@@ -122,6 +122,13 @@ bool AEProcessWaitingEvent(OSType eventClass, OSType eventID) {
   return true;
 }
 
+std::optional<AEEventKind> AEFirstWaitingEvent() {
+  host::Poll();
+  if (host::gWaiting.empty()) return std::nullopt;
+  const AppleEvent& event = host::gWaiting.begin()->second.packet.event;  // tokens grow with each event
+  return AEEventKind{event.eventClass, event.eventID};
+}
+
 ProcessSerialNumber AEForwardWaitingEvent(OSType eventClass, OSType eventID, ProcessSerialNumber target) {
   EventRecord announcement;
   if (!host::TakeHighLevelEvent(eventClass, eventID, announcement)) return kNoProcess;
