@@ -24,3 +24,5 @@ void RecordMessage(std::string_view text, OSErr error) {
 }
 
 bool HasRecordedMessage() { return gHasRecordedMessage; }
+
+void ForgetRecordedMessages() { gHasRecordedMessage = false; }

@@ -17,3 +17,4 @@ extern bool gDoRestart;     // the user chose to restart
 // `gInstallerStatus` and ends the main loop. The process's exit status will be 1.
 void RecordMessage(std::string_view text, OSErr error);
 bool HasRecordedMessage();
+void ForgetRecordedMessages();

@@ -7,10 +7,14 @@
 #include "archive/localization.h"
 #include "archive/variables.h"
 #include "common/alerts.h"
+#include "archive/install_choices.h"
+#include "archive/selection_size.h"
 #include "common/file_layer.h"
 #include "common/number_text.h"
+#include "common/paths.h"
 #include "common/resource_files.h"
 #include "common/unicode_text.h"
+#include "install/pre_run.h"
 #include "install/segments.h"
 #include "platform/core/scope_exit.h"
 #include "platform/core/text_utils.h"
@@ -35,6 +39,7 @@
 #include "shell/install_log.h"
 #include "shell/main_loop.h"
 #include "shell/menu_commands.h"
+#include "shell/parameter_block.h"
 #include "shell/run_state.h"
 #include "shell/settings.h"
 #include "shell/startup_checks.h"
@@ -45,6 +50,28 @@ namespace {
 
 // The name that a first package has when its author did not choose one.
 constexpr std::string_view kStandardEasyName = "Easy Install";
+
+// What a run starts from. A process that runs the installer more than once finds it so each time too.
+void ResetRunState() {
+  gSeg1RefNum = 0;
+  gDoneFlag = gNeedRestart = gDoRestart = gDoAskRestart = gDidShutDownApps = gHasAnyChildren = false;
+  gAScriptInstall = gAutoStartInstall = gShowEasyDialog = false;
+  gUSBInstaller = gIsSubInstaller = gWasPassedInstallLoc = gScriptHasSpoken = false;
+  gReceivedAbortEvent = gUserQuit = false;
+  gSublaunchExtra = LaunchOptions();
+  gLogRefNum = 0;
+  gSelectedSize = 0;
+  gRecalcSelSize = true;
+  gTotalSegments = 0;
+  gDirID = fsRtDirID;
+  gDestKind = DestKind::kVolumeRoot;
+  gProgressDialog = nullptr;
+  gPackIndexes.clear();
+  gTemporaryFolderSpec.reset();
+  gInstallerStatus = noErr;
+  ForgetRecordedMessages();
+  gPBExtern = PBExternRec();
+}
 
 [[noreturn]] void FailStartup(Message message, OSErr error) {
   InitCursor();
@@ -214,6 +241,7 @@ void CallStartupDoneCode() {
 
 void InitGlobals() {
   const ScopedValue startingUp(gStartingUp, true);
+  ResetRunState();
 
   // The settings come first, since they say whether a failure is to be shown or recorded.
   LoadSettings();

@@ -56,6 +56,8 @@ uint32_t WidenVersion(uint16_t version) {
 uint32_t ToBCD(int32_t number) { return StringToBCD(NumToString(number)); }
 
 void CheckForNonFinderLaunch() {
+  gLaunchedFromFinder = true;
+  gCallerPSN = kNoProcess;
   if (const std::optional<Bytes> setting = MyGet1Resource("lffo"_os, kLaunchOverrideID)) {
     gLaunchedFromFinder = !setting->empty() && setting->front() != 0;
     return;
