@@ -15,6 +15,7 @@
 #include "screens/progress.h"
 #include "screens/sequence.h"
 #include "shell/main_loop.h"
+#include "shell/privileges.h"
 
 namespace {
 
@@ -94,7 +95,9 @@ class QuitRequests {
     for (const ProcessInfoRec& process : GetProcessList()) {
       MainLoop();
       if (TerminationRequested()) return;
-      if (process.processNumber == GetCurrentProcess() || IsSpecialProcess(process) ||
+      // The installer's other copy stays: it relays between a privileged copy and whoever watches it.
+      if (process.processNumber == GetCurrentProcess() || IsOwnCopy(process.processNumber) ||
+          IsSpecialProcess(process) ||
           IsAnyOf(process, spared) ||
           std::find(tried.begin(), tried.end(), process.processAppSpec) != tried.end()) {
         continue;

@@ -84,6 +84,16 @@ TEST_F(Privileges, TheFirstCopyEndsAsTheSecondDoes) {
   EXPECT_THAT(machine_.List("System"), ElementsAre());
 }
 
+TEST_F(Privileges, TheCopyThatQuitsTheOtherApplicationsLeavesTheFirstCopyAlone) {
+  machine_.AddCommand("pkexec", kGrant);
+  const RunResult run = StartAsNobody(Privileged(Archive().File("System/Tool"))
+                                          .Set(OptionBit::kQuitOtherApplications)
+                                          .Set(PrefBit::kQuitOthersWithoutAsking))
+                            .Wait();
+  ASSERT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(OwnerOf("System/Tool"), 0);
+}
+
 TEST_F(Privileges, AChildThatNeedsThemStillObeysItsParentAndReportsToIt) {
   machine_.AddCommand("pkexec", kGrant);
   Privileged(Archive().File("System/Tool").FailingStop()).Wizard().WriteTo(machine_.Path("Child.app"));
