@@ -44,6 +44,7 @@ uint8_t GetVariableCallBack(const uint8_t* name, uint32_t* value) {
 }
 
 int16_t SetVariable(const uint8_t* name, const uint8_t* value) {
+  if (!gInstallVarListP) return noErr;
   return SetVarValue_ROUTINE(TextAt(name), TextAt(value));
 }
 

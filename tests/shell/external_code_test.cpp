@@ -75,6 +75,14 @@ TEST(PlugIns, ReadTheCatalogAndCallBack) {
   EXPECT_THAT(log, HasSubstr("Probe was here\r"));
 }
 
+TEST(PlugIns, SetAVariableOfAnInstallerWithoutAnyAsIfThatWorked) {
+  TestMachine machine;
+  Bundle bundle = WithProbe(Archive().Code("Probe.bundle", 0, 0, kProbeSurvey).File("Notes"));
+  bundle.With([](InstallType& settings) { settings.installStartCodeMask.Set(0); });
+  const RunResult run = machine.Install(bundle);
+  EXPECT_THAT(run.errors, HasSubstr("\nunknown 0 0 0\n"));
+}
+
 TEST(PlugIns, SkipAndRedirectEntries) {
   TestMachine machine;
   Archive archive;
