@@ -26,7 +26,6 @@ constexpr size_t kSeparatorLength = 32;
 constexpr char16_t kByteOrderMark = 0xFEFF;
 
 std::optional<LogFile> gLog;
-bool gLogFailed = false;  // in this run, which then goes on without one
 
 void WriteLabel(Message label, LogEnding ending) { WriteLogFile(GetMessage(label), ending); }
 
@@ -54,7 +53,6 @@ void WriteHeader() {
 // Gives the log that was open.
 std::optional<LogFile> Close() {
   CloseFile(std::exchange(gLogRefNum, 0));
-  gLogFailed = false;
   return std::exchange(gLog, std::nullopt);
 }
 
@@ -68,10 +66,10 @@ void GetTextFileTypeCreator() {
   gLogCreator = reader.U32();
 }
 
+// A log that could not be made is tried again with the next item that is made.
 void CreateLogFile(FolderID near) {
-  if (gLog || gLogFailed || !gInstallType.flowFlags.Has(FlowFlag::kWriteLog)) return;
+  if (gLog || !gInstallType.flowFlags.Has(FlowFlag::kWriteLog)) return;
   const Result<LogFile> log = OpenLogFile(near);
-  gLogFailed = !log;
   if (!log) return;
   gLog = *log;
   gLogRefNum = log->fork;

@@ -20,31 +20,28 @@ namespace {
 constexpr OSType kInstallerLogsFolderType = "ilgf"_os;
 constexpr uint16_t kLogMode = 0644;
 constexpr size_t kMarkSize = sizeof(char16_t);
+constexpr size_t kLongestLogName = 63;
 
 Result<FSSpec> NamedLogIn(FolderID folder, std::string_view name) {
   if (name.empty()) return Failure(bdNamErr);
   return UnicodeItemIn(folder, MyCFStringCreateWithBytes(name));
 }
 
-// "Log" gives "Log.1", and that "Log.2". An extension is not a number, and stays.
-std::string AutoSuffixName(const std::string& name) {
-  const size_t dot = name.find_last_not_of("0123456789");
-  if (dot == std::string::npos || name[dot] != '.') return name + ".1";
-  return name.substr(0, dot + 1) + NumToString(int64_t{StringToNum(name.substr(dot + 1))} + 1);
-}
-
-bool IsPlainFile(const FSSpec& item) {
+// A plain file of the log's kind; whatever else bears the log's name is not this installer's to delete or
+// to write into.
+bool IsEarlierLog(const FSSpec& item) {
   const Result<CatInfo> info = GetCatalogNameInfo(item);
-  return info && !info->isFolder && !info->IsSymbolicLink();
+  return info && !info->isFolder && !info->IsSymbolicLink() && info->finderInfo.fdType == gLogType &&
+         info->finderInfo.fdCreator == gLogCreator;
 }
 
 // The place for a log in the folder. Only in the mode that appends is anything there afterwards.
 Result<FSSpec> MakeRoomIn(FolderID folder, LogExistsMode mode) {
   std::string name = gInstallType.logFileName.str();
   Result<FSSpec> place = NamedLogIn(folder, name);
-  if (place && mode == LogExistsMode::kReplace) DiscardItem(*place);
+  if (place && mode == LogExistsMode::kReplace && IsEarlierLog(*place)) DiscardItem(*place);
   while (place && ItemExists(*place)) {
-    if (mode == LogExistsMode::kAppend && IsPlainFile(*place)) break;
+    if (mode == LogExistsMode::kAppend && IsEarlierLog(*place)) break;
     name = AutoSuffixName(name);
     place = NamedLogIn(folder, name);
   }
@@ -122,6 +119,18 @@ OSErr DeliverLog(const FSSpec& log, FolderID folder) {
 }
 
 }  // namespace
+
+// The stem gives way to the number, which is what makes the name a new one.
+std::string AutoSuffixName(const std::string& name) {
+  const size_t dot = name.find_last_not_of("0123456789");
+  const bool isNumbered = dot != std::string::npos && name[dot] == '.';
+  const std::string stem = isNumbered ? name.substr(0, dot) : name;
+  const std::string number =
+      isNumbered ? NumToString(int64_t{StringToNum(name.substr(dot + 1))} + 1) : std::string("1");
+  size_t length = std::min(stem.size(), kLongestLogName - std::min(number.size() + 1, kLongestLogName));
+  while (length > 0 && length < stem.size() && (stem[length] & 0xC0) == 0x80) --length;  // within a character
+  return stem.substr(0, length) + '.' + number;
+}
 
 Result<FSSpec> LogFileIn(FolderID folder) { return NamedLogIn(folder, gInstallType.logFileName); }
 

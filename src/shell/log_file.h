@@ -1,6 +1,8 @@
 // Where the install log lies, and what becomes of an earlier one there.
 #pragma once
 
+#include <string>
+
 #include "platform/files/fsspec.h"
 
 struct LogFile {
@@ -10,6 +12,9 @@ struct LogFile {
   bool isUsersOwn = false;   // it lies in the console user's folder, where root's rights are not used
   bool isInTransit = false;  // it lies in the temporary folder until the run has made the one that it is for
 };
+
+// "Log" gives "Log.1", and that "Log.2", in at most 63 bytes. An extension is not a number, and stays.
+std::string AutoSuffixName(const std::string& name);
 
 // The log's place in a folder, under the name that the settings give.
 Result<FSSpec> LogFileIn(FolderID folder);

@@ -1,6 +1,8 @@
 #include "install/support.h"
 #include "platform/core/byte_stream.h"
 #include "platform/core/text_encoding.h"
+#include "shell/log_file.h"
+#include "support/own_process.h"
 
 namespace {
 
@@ -94,6 +96,47 @@ TEST(InstallLog, StaysOutOfBundlesAndSymbolicLinks) {
   EXPECT_THAT(machine.List("Tool.app"), ElementsAre("file"));
   EXPECT_EQ(machine.Read("Install Log"), "precious");
   EXPECT_EQ(LinesOf(machine, "Install Log.1").back(), "Finished.");
+}
+
+TEST(InstallLog, LeavesWhatIsNotAnEarlierLogWhereItsFolderIsMissing) {
+  for (const LogExistsMode mode : {LogExistsMode::kReplace, LogExistsMode::kAppend}) {
+    TestMachine machine({{"Install Log", "precious"}});
+    machine.Install(Logging(LogLocation::kCatalogFolder, mode).With([](InstallType& settings) {
+      settings.logFolderID = 99;
+    }));
+    EXPECT_EQ(machine.Read("Install Log"), "precious");
+    EXPECT_THAT(LinesOf(machine, "Install Log.1"), testing::Contains("Finished."));
+  }
+}
+
+TEST(InstallLog, NewNamesKeepTheirNumberWithin63Bytes) {
+  const std::string x59(59, 'x');
+  const std::pair<std::string, std::string> kNames[] = {{"Log", "Log.1"},
+                                                         {"Log.9", "Log.10"},
+                                                         {"Log.txt", "Log.txt.1"},
+                                                         {x59 + "x.99", x59 + ".100"},
+                                                         {x59 + "x\u00E9", x59 + "x.1"},
+                                                         {x59 + "x\u00E9.1", x59 + "x.2"}};
+  for (const auto& [name, next] : kNames) {
+    EXPECT_EQ(AutoSuffixName(name), next) << name;
+    EXPECT_LE(AutoSuffixName(name).size(), 63U) << name;
+  }
+}
+
+class InstallLogOfAFailingFileCall : public InAProcessOfItsOwn {};
+
+// A log that could not be made at the first item is made at the next.
+TEST_F(InstallLogOfAFailingFileCall, IsMadeWithTheNextItem) {
+  TestMachine machine;
+  machine.Write(Bundle(Archive().File("First").File("Second")).Log());
+  const int calls = machine.Run(TestMachine::kBundle, {.forked = true}).fileCalls;
+  ASSERT_GT(calls, 0);
+  for (int call = 1; call <= calls; ++call) {
+    for (const char* item : {"First", "Second", "Install Log"}) machine.Remove(item);
+    const RunResult run = machine.Run(TestMachine::kBundle, {.failFileCall = call});
+    if (run.status != 0) continue;
+    EXPECT_TRUE(machine.Exists("Install Log")) << call;
+  }
 }
 
 }  // namespace
