@@ -92,15 +92,17 @@ bool TestHolds(VariableTest test, std::string_view value, std::string_view text,
 
 }  // namespace
 
+// A list that promises more than it holds keeps the entries that it holds whole.
 OSErr SetupInstallVarList(ByteSpan resource) {
   ByteReader reader(resource);
   const int count = reader.I16();
   std::vector<InstallVarRec> variables;
-  for (int i = 0; i < count && reader.ok(); ++i) {
+  for (int i = 0; i < count; ++i) {
     const std::string_view name = reader.String();
-    variables.push_back({name, NewHandle(reader.Take(reader.U32()))});
+    const ByteSpan value = reader.Take(reader.U32());
+    if (!reader.ok()) break;
+    variables.push_back({name, NewHandle(value)});
   }
-  if (count < 0 || !reader.ok()) return eofErr;
   variables.push_back({{}, NewHandle(AsBytes("%"))});
   gInstallVarListP = std::move(variables);
   return noErr;
