@@ -61,12 +61,35 @@ CFString StoredText(std::string_view text) {
   return MyCFStringCreateWithPascalString(text, TryFirst::kInstallerEncoding);
 }
 
-// As Unicode: the text and its parameters differ in encoding, and together may not fit 255 bytes.
-CFString TakeMessage(Message message) {
-  CFTextParameters parameters = ToUnicodeParameters(GetParamText());
-  for (std::optional<CFString>& parameter : parameters) parameter = parameter.value_or(u"");
+enum class Form { kModal, kSheet };
+
+Form FormOfAlert() {
+  return !gInstallType.IsUnattended() && MyActiveNonFloatingWindow() ? Form::kSheet : Form::kModal;
+}
+
+// A modal alert goes through its text once: a mark is replaced by its parameter, or by nothing, and a mark
+// within a parameter stays as it is.
+CFString MyOldParamText(CFStringView text, const CFTextParameters& parameters) {
+  CFString result;
+  for (size_t at = 0; at < text.size(); ++at) {
+    const bool isMark = text[at] == u'^' && at + 1 < text.size() && text[at + 1] >= u'0' &&
+                        text[at + 1] < u'0' + parameters.size();
+    if (!isMark) {
+      result += text[at];
+      continue;
+    }
+    if (const std::optional<CFString>& parameter = parameters[text[++at] - u'0']) result += *parameter;
+  }
+  return result;
+}
+
+// As Unicode: the text and its parameters differ in encoding, and together may not fit 255 bytes. A sheet
+// replaces only the marks whose parameters are given.
+CFString TakeMessage(Message message, Form form) {
+  const CFTextParameters parameters = ToUnicodeParameters(GetParamText());
   ParamText();
-  return MyCFParamText(StoredText(GetMessage(message)), parameters);
+  const CFString text = StoredText(GetMessage(message));
+  return form == Form::kSheet ? MyCFParamText(text, parameters) : MyOldParamText(text, parameters);
 }
 
 CFString DetailLine(Message message, OSErr error) {
@@ -92,14 +115,15 @@ OwnedDialog NewAlertDialog(ResID id, const CFString& message) {
   OwnedDialog dialog(SetupDialog(id));
   SetDialogDefaultItem(dialog.get(), kStdOkItemIndex);
   SetControlFontStyle(GetDIControl(dialog.get(), kMessageItem), {.face = kFaceBold});
-  SetDialogItemText(dialog.get(), kMessageItem, message);
+  SetDialogItemTextAsIs(dialog.get(), kMessageItem, message);
   return dialog;
 }
 
 }  // namespace
 
 void GenericTellUser(Message message, OSErr error) {
-  const CFString text = TakeMessage(message);
+  const Form form = FormOfAlert();
+  const CFString text = TakeMessage(message, form);
   // With the resources missing, the numbers are all that there is to tell.
   const CFString detail = error != noErr || text.empty() ? DetailLine(message, error) : CFString();
   const CFString description = StoredText(GetErrorDescription(error));
@@ -109,7 +133,7 @@ void GenericTellUser(Message message, OSErr error) {
   const PortKeeper port;
   OwnedDialog dialog = NewAlertDialog(kMessageDialog, text);
   if (!dialog) return WriteStandardError(ToUTF8(Joined(text, u"\n", explanation)));
-  if (MyActiveNonFloatingWindow()) {
+  if (form == Form::kSheet) {
     RunDialog(NewStdSheetWindow(dialog.get(), text, explanation), {kStdOkItemIndex});
     return;
   }
@@ -123,12 +147,13 @@ void GenericTellUser(Message message, OSErr error) {
 
 Answer GenericAskUser(Message message, KeyFilter filter) {
   const PortKeeper port;
-  const CFString text = TakeMessage(message);
+  const Form form = MyActiveNonFloatingWindow() ? Form::kSheet : Form::kModal;
+  const CFString text = TakeMessage(message, form);
   OwnedDialog dialog = NewAlertDialog(kQuestionDialog, text);
   DialogOptions options = {.safeItem = kStdCancelItemIndex};
   if (!dialog) {
     WriteStandardError(ToUTF8(text));
-  } else if (MyActiveNonFloatingWindow()) {
+  } else if (form == Form::kSheet) {
     dialog.reset(NewStdSheetWindow(dialog.get(), text, {}));
     options.cancelItem = kStdCancelItemIndex;
   } else {

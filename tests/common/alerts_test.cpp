@@ -59,6 +59,24 @@ TEST_P(Alerts, TellTheWholeMessageWithItsParameterAndTheError) {
   user.Finish();
 }
 
+// A sheet puts in only the parameters that it is given, each in turn; a modal alert reads its text once.
+TEST_P(Alerts, PutInTheirParametersAsTheirFormDoes) {
+  const bool isSheet = GetParam() == kSheet;
+  UserDriver user(InItsForm([] {
+    ParamText("1 MB ^1", "Spare");
+    GenericTellUser(msg::kSystemDiskTooFull);
+    ParamText("1 MB");
+    GenericTellUser(msg::kSystemDiskTooFull);
+  }));
+  EXPECT_THAT(user.Text(),
+              HasSubstr(isSheet ? "Another 1 MB Spare of free space is needed on the system disk “Spare”"
+                                : "Another 1 MB ^1 of free space is needed on the system disk “Spare”"));
+  user.Click("OK");
+  EXPECT_THAT(user.Text(), HasSubstr(isSheet ? "system disk “^1”" : "system disk “”"));
+  user.Click("OK");
+  user.Finish();
+}
+
 TEST_P(Alerts, AskUntilAButtonOrItsKeyAnswers) {
   std::vector<Answer> answers;
   UserDriver user(InItsForm([&] {

@@ -168,7 +168,7 @@ CFString WithParameters(CFStringView text) {
 }  // namespace
 
 void Control::SetText(CFString to) {
-  shownText = kind == ControlKind::kStaticText ? WithParameters(to) : to;
+  shownText = kind == ControlKind::kStaticText && !isShownAsIs ? WithParameters(to) : to;
   Set(&Control::text, std::move(to));
 }
 
@@ -235,6 +235,11 @@ void SetDialogItemText(DialogRef dialog, int item, std::string_view text) {
 
 void SetDialogItemText(DialogRef dialog, int item, CFStringView text) {
   SetControlTitle(ControlOf(dialog, item), text);
+}
+
+void SetDialogItemTextAsIs(DialogRef dialog, int item, CFStringView text) {
+  if (ControlRef control = ControlOf(dialog, item)) control->isShownAsIs = true;
+  SetDialogItemText(dialog, item, text);
 }
 
 std::string GetDialogItemText(DialogRef dialog, int item) { return GetControlTitle(ControlOf(dialog, item)); }

@@ -82,6 +82,8 @@ void SetDialogCancelItem(DialogRef dialog, int item);
 // Bytes come back as they were given; what was typed or given as Unicode comes in the application's encoding.
 void SetDialogItemText(DialogRef dialog, int item, std::string_view text);
 void SetDialogItemText(DialogRef dialog, int item, CFStringView text);
+// For a text that has had the parameters put in already: it is shown as it is, marks and all.
+void SetDialogItemTextAsIs(DialogRef dialog, int item, CFStringView text);
 std::string GetDialogItemText(DialogRef dialog, int item);
 CFString GetDialogItemUnicode(DialogRef dialog, int item);
 // How many lines the text takes in the item's width and font.

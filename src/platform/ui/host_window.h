@@ -88,6 +88,7 @@ class Control {
 
   CFString text;                     // or the title
   CFString shownText;                // with the parameters put in
+  bool isShownAsIs = false;          // a static text that has had them put in already
   std::optional<std::string> bytes;  // when the text was given so, and has not been edited
   TextSelection selection;
   TextStyle style;

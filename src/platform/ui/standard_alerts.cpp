@@ -31,6 +31,7 @@ ControlRef AddText(DialogRef alert, const DisplayText& text, const TextStyle& st
   ControlRef control = AddItem(alert, DialogItemKind::kStaticText, host::ControlKind::kStaticText,
                                {top, kTextLeft, top + height, kWidth - kMargin});
   control->style = style;
+  control->isShownAsIs = true;  // the texts of a standard alert are taken as they are
   SetControlTitle(control, text);
   return control;
 }
