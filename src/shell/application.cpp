@@ -37,11 +37,13 @@ void InitManagers() {
   FlushEvents(kAllButHighLevelMask);
 }
 
+constexpr OSErr kNoLoginWindow = -1;
+
 OSErr SendAppleEventToSystemProcess(OSType eventID) {
   for (const ProcessInfoRec& process : GetProcessList()) {
     if (IsOSXLoginWindowProcess(process)) return AESend({kCoreEventClass, eventID}, process.processNumber);
   }
-  return procNotFound;
+  return kNoLoginWindow;
 }
 
 void DoMachineRestart() { SendAppleEventToSystemProcess(kAERestart); }

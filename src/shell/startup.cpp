@@ -182,11 +182,15 @@ void AddOpeningScreen(DialogRef dialog) {
   AddScreen(dialog);
 }
 
+// What was typed or clicked while a screen was being made was not meant for any of them.
 void AddScreensAfterSplash() {
+  FlushEvents(kMouseAndKeyMask);
   if (!CheckPrefBit(PrefBit::kNoReadMe)) SetupTextDialog(TextScreen::kReadMe);
   AddOpeningScreen(gReadMeDialog);
+  FlushEvents(kMouseAndKeyMask);
   if (gSublaunchExtra.Has(LaunchScreen::kLicense)) SetupTextDialog(TextScreen::kLicense);
   AddOpeningScreen(gLicenseDialog);
+  FlushEvents(kMouseAndKeyMask);
   if (gInstallType.destinationMode != DestinationMode::kNoScreen) SetupDestinationDialog();
   AddOpeningScreen(gDestinationDialog);
   if (!gInstallType.screenFlags.Has(ScreenFlag::kNoEasyCustom)) AddOpeningScreen(gEasyDialog);
@@ -195,9 +199,6 @@ void AddScreensAfterSplash() {
   AddScreen(gProgressDialog);
   if (!gInstallType.screenFlags.Has(ScreenFlag::kNoFinished)) InitFinishedScreen();
   if (gFinishedDialog) AddScreen(gFinishedDialog);
-
-  // What was typed or clicked meanwhile was not meant for any of them.
-  FlushEvents(kMouseAndKeyMask);
 }
 
 void BuildScreens(bool useFirstPackageName) {
@@ -233,7 +234,10 @@ void LoadThousandsSeparator() {
 // The plug-in may answer with the negated number of a popup item.
 void CallStartupDoneCode() {
   gPBExtern.installChoice = 0;
-  if (OSErr err = CheckCodeResource(CodeMessage::kStartupDone)) MyExitToShell(err);
+  if (OSErr err = CheckCodeResource(CodeMessage::kStartupDone)) {
+    CloseInstallerFiles();
+    MyExitToShell(err);
+  }
   if (gPBExtern.installChoice != 0) SelectInstallChoice(-gPBExtern.installChoice);
 }
 

@@ -14,6 +14,7 @@
 #include "shell/multi_cd.h"
 #include "shell/privileges.h"
 #include "shell/settings.h"
+#include "shell/startup.h"
 
 uint32_t gSystemVersion = 0;
 bool gHasAppleScript = false;
@@ -138,7 +139,9 @@ void CheckMinInstall() {
   gPPC_Machine = CheckMachineArchitecture("powerpc");
   gIntel_Machine = CheckMachineArchitecture("i386");
   const std::optional<UnmetRequirement> unmet = FindUnmetRequirement(authorization);
-  if (unmet && !UserGoesOnDespite(*unmet)) MyExitToShell(unmet->message.index);
+  if (!unmet || UserGoesOnDespite(*unmet)) return;
+  CloseInstallerFiles();
+  MyExitToShell(unmet->message.index);
 }
 
 void SetClassicAvailable() {
