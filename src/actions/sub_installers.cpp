@@ -135,6 +135,7 @@ OSErr WaitForChild(ProcessSerialNumber process, const LaunchOptions& options) {
 
   if (gChild.stopped) return kUserStopped;
   const bool owesResult = isInstaller && options.launchFlags.Has(LaunchFlag::kReport);
+  // A child that ends without the report that it owes has not installed as far as anybody can tell.
   return gChild.result.value_or(owesResult ? procNotFound : noErr);
 }
 

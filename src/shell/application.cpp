@@ -131,5 +131,6 @@ int RunInstaller() {
   if (ending == Ending::kQuit) CleanUp();
 
   const bool failed = fatalError != noErr || gInstallerStatus != noErr || HasRecordedMessage();
+  // Nobody sees the screens of an unattended run, so its status is what tells a script that it failed.
   return failed && gInstallType.IsUnattended() ? EXIT_FAILURE : EXIT_SUCCESS;
 }

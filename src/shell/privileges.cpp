@@ -40,7 +40,8 @@ Result<FolderID> FindMakerFolder(VRefNum domain) {
   return support ? FSpGetDirectoryID(ItemIn(*support, kMakerFolderName)) : support;
 }
 
-// The machine's when this user can write there, else the user's own.
+// The machine's when this user can write there, else the user's own. Neither the folder nor the marker in it
+// is opened to everybody: another user could then plant a marker there, or take this one away.
 Result<FolderID> GetQuennelbrySpec() {
   for (const VRefNum domain : {kLocalDomain, kUserDomain}) {
     const Result<FolderID> support = FindFolder(domain, kApplicationSupportFolderType, kCreateFolder);
