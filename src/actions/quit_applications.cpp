@@ -97,8 +97,7 @@ class QuitRequests {
       if (TerminationRequested()) return;
       // The installer's other copy stays: it relays between a privileged copy and whoever watches it.
       if (process.processNumber == GetCurrentProcess() || IsOwnCopy(process.processNumber) ||
-          IsSpecialProcess(process) ||
-          IsAnyOf(process, spared) ||
+          IsSpecialProcess(process) || IsAnyOf(process, spared) ||
           std::find(tried.begin(), tried.end(), process.processAppSpec) != tried.end()) {
         continue;
       }

@@ -151,8 +151,8 @@ OSErr InstallNow() {
 OSErr ISDoInstall(const AppleEvent& event) {
   const bool isFromParent = event.eventID == kAutoInstallEvent;
   const Result<std::string> options = event.GetText(keyDirectObject);
-  if (options && (options->size() > Str255::capacity() ||
-                  (isFromParent && options->size() < sizeof(LaunchOptions)))) {
+  if (options &&
+      (options->size() > Str255::capacity() || (isFromParent && options->size() < sizeof(LaunchOptions)))) {
     return errAEEventNotHandled;
   }
   // Start-up has no screens yet to install with.

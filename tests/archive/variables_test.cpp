@@ -97,10 +97,11 @@ TEST(Variables, OfAListThatPromisesMoreThanItHoldsAreThoseThatItHoldsWhole) {
   const struct {
     Bytes resource;
     std::string replaced;
-  } kCases[] = {{ByteWriter().U16(2).String("A").U32(1).U8('a').String("B").U32(UINT32_MAX).bytes(), "a %B% %"},
-                {ByteWriter().U16(2).String("A").U32(0).bytes(), " %B% %"},
-                {ByteWriter().U16(0xFFFF).String("A").U32(1).U8('a').bytes(), "%A% %B% %"},
-                {{}, "%A% %B% %"}};
+  } kCases[] = {
+      {ByteWriter().U16(2).String("A").U32(1).U8('a').String("B").U32(UINT32_MAX).bytes(), "a %B% %"},
+      {ByteWriter().U16(2).String("A").U32(0).bytes(), " %B% %"},
+      {ByteWriter().U16(0xFFFF).String("A").U32(1).U8('a').bytes(), "%A% %B% %"},
+      {{}, "%A% %B% %"}};
   for (const auto& [resource, replaced] : kCases) {
     EXPECT_EQ(SetupInstallVarList(resource), noErr) << replaced;
     EXPECT_EQ(ReplaceVarsInText("%A% %B% %%"), replaced);

@@ -3,8 +3,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include "screens/candidate_volumes.h"
 #include "platform/system/host_event_queue.h"
+#include "screens/candidate_volumes.h"
 #include "screens/easy_screen.h"
 #include "screens/sequence.h"
 #include "shell/application.h"

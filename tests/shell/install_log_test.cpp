@@ -112,11 +112,11 @@ TEST(InstallLog, LeavesWhatIsNotAnEarlierLogWhereItsFolderIsMissing) {
 TEST(InstallLog, NewNamesKeepTheirNumberWithin63Bytes) {
   const std::string x59(59, 'x');
   const std::pair<std::string, std::string> kNames[] = {{"Log", "Log.1"},
-                                                         {"Log.9", "Log.10"},
-                                                         {"Log.txt", "Log.txt.1"},
-                                                         {x59 + "x.99", x59 + ".100"},
-                                                         {x59 + "x\u00E9", x59 + "x.1"},
-                                                         {x59 + "x\u00E9.1", x59 + "x.2"}};
+                                                        {"Log.9", "Log.10"},
+                                                        {"Log.txt", "Log.txt.1"},
+                                                        {x59 + "x.99", x59 + ".100"},
+                                                        {x59 + "x\u00E9", x59 + "x.1"},
+                                                        {x59 + "x\u00E9.1", x59 + "x.2"}};
   for (const auto& [name, next] : kNames) {
     EXPECT_EQ(AutoSuffixName(name), next) << name;
     EXPECT_LE(AutoSuffixName(name).size(), 63U) << name;

@@ -135,8 +135,9 @@ TEST_F(Privileges, AreNotOfferedToOthersWhenOnlyAdministratorsMayInstall) {
 }
 
 TEST_F(Privileges, AreNotUsedInPlaceOfAUserWhoCannotBeFound) {
-  const RunResult run =
-      machine_.Install(Privileged(Archive()), {.prepare = [] { setenv("PKEXEC_UID", "54321", 1); }});
+  setenv("PKEXEC_UID", "54321", 1);
+  const ScopeExit forget([] { unsetenv("PKEXEC_UID"); });
+  const RunResult run = machine_.Install(Privileged(Archive()));
   EXPECT_THAT(machine_.List(TestMachine::kHome), ElementsAre()) << run.errors;
 }
 

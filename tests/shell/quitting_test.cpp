@@ -1,5 +1,6 @@
 #include "platform/system/host_event_queue.h"
 #include "support.h"
+#include "support/own_process.h"
 #include "support/user_driver.h"
 
 using testing::ElementsAre;
@@ -96,7 +97,15 @@ TEST_F(Quitting, DuringARunAsksFirstAndRollsBack) {
   EXPECT_FALSE(machine_.Exists("Tool"));
 }
 
-TEST_F(Quitting, WithNoDisplayAScreenDoesNotWaitForEver) {
+// The clock that speeds up these runs is set in an installer forked from this process.
+class QuittingOnAFastClock : public InAProcessOfItsOwn {
+ protected:
+  QuittingOnAFastClock() { machine_.AddCommand("systemctl"); }
+
+  TestMachine machine_;
+};
+
+TEST_F(QuittingOnAFastClock, WithNoDisplayAScreenDoesNotWaitForEver) {
   const Bundle tool(Archive().File("Tool"));
   const struct {
     const char* name;
@@ -114,7 +123,7 @@ TEST_F(Quitting, WithNoDisplayAScreenDoesNotWaitForEver) {
   }
 }
 
-TEST_F(Quitting, IsLeftToAScriptThatHasSpoken) {
+TEST_F(QuittingOnAFastClock, IsLeftToAScriptThatHasSpoken) {
   machine_.Write(Bundle(Archive().File("Tool")).Wizard());
   const auto speak = [] { host::QueueEvent({{kCoreEventClass, kAEOpenApplication}}, nullptr); };
   RunningInstaller installer =

@@ -5,6 +5,7 @@
 #include "shell/run_state.h"
 #include "shell/startup_checks.h"
 #include "support.h"
+#include "support/own_process.h"
 #include "support/user_driver.h"
 
 using testing::HasSubstr;
@@ -70,7 +71,10 @@ TEST(Startup, EndsWithoutItsScreensOrItsSettings) {
   EXPECT_FALSE(machine.Exists("Tool"));
 }
 
-TEST(Startup, SaysSoWhenItsFirstFileCallsFailOrLeaveItWithoutAVolume) {
+// The file calls fail in an installer forked from this process.
+class StartupOfAFailingFileCall : public InAProcessOfItsOwn {};
+
+TEST_F(StartupOfAFailingFileCall, SaysSoOrLeavesTheInstallerWithoutAVolume) {
   constexpr int kMostCalls = 100;
   TestMachine machine;
   machine.Write(OneFile());

@@ -8,6 +8,7 @@
 #include "common/resource_files.h"
 #include "platform/files/volumes.h"
 #include "screens/candidate_volumes.h"
+#include "shell/main_loop.h"
 #include "shell/run_state.h"
 #include "support/bundle_writer.h"
 #include "support/test_machine.h"
@@ -20,6 +21,7 @@ class OpenedInstaller : public TestMachine {
     gAppResRefNum = *FSOpenResourceFile(InContents("Resources/Installer.rsrc"));
     ClearResArray(ResSlot::kApplication);
     SetResArray(ResSlot::kApplication, 0, gAppResRefNum);
+    gDoneFlag = false;  // an installer that ran before in this process may have ended
     GetExtraCodeCalls();
     gCandidateHdl = {{.vRefNum = Folder().vRefNum}};
   }

@@ -13,6 +13,7 @@ void IgnoreSignal(int /*signal*/) {}
 }  // namespace
 
 void CatchTerminationSignals() {
+  gTerminationRequested = 0;  // one that a run before this in the same process had is not for this one
   struct sigaction action = {};
   action.sa_flags = SA_RESTART;
   action.sa_handler = NoteSignal;

@@ -3,5 +3,5 @@
 
 void CatchTerminationSignals();
 
-// Stays true once one has come. It costs no more than reading a variable.
+// Stays true once one has come, until the signals are caught again. It costs no more than reading a variable.
 bool TerminationRequested();
