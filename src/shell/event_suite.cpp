@@ -194,7 +194,7 @@ OSErr ISFinishedHandler(const AppleEvent& event) {
 
 OSErr ISProgressHandler(const AppleEvent& event) {
   const Result<int16_t> percent = event.GetShort(keyDirectObject);
-  return percent ? NoteChildProgress(event.sender, *percent) : percent.error();
+  return percent ? NoteChildProgress(event.sender, *percent) : noErr;  // a report without a figure shows none
 }
 
 // ---- Start-up
