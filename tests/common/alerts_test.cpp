@@ -4,6 +4,7 @@
 
 #include "common/dialog_utils.h"
 #include "common/drawing_utils.h"
+#include "platform/ui/host_qt.h"
 #include "platform/ui/host_window.h"
 #include "shell/event_suite.h"
 #include "shell/main_loop.h"
@@ -23,6 +24,12 @@ enum Form { kModal, kSheet };
 
 class Alerts : public testing::TestWithParam<Form> {
  protected:
+  // What an earlier test in this process left must not decide how the alerts are shown or answered.
+  Alerts() {
+    gInstallType = {};
+    gDoneFlag = gUserQuit = false;
+  }
+
   static std::function<void()> InItsForm(std::function<void()> routine) {
     return [=] {
       const OwnedDialog screen(GetNewDialog(kSomeScreen));
@@ -105,7 +112,21 @@ TEST_P(Alerts, AQuitEndsTheProgramOnlyWhenTheUserConfirmsTheStop) {
   user.Finish();
 }
 
-TEST_P(Alerts, WithNoDisplayAreWrittenOutAndDeclinedOrStopped) {
+// Once a window has been opened in this process, there is a display for good.
+class AlertsWithNoDisplay : public Alerts {
+ protected:
+  void SetUp() override {
+    if (!host::IsQtStarted()) return;
+    const testing::TestInfo& test = *testing::UnitTest::GetInstance()->current_test_info();
+    GTEST_SKIP() << "An earlier test has opened windows in this process. Run this one in a process of its "
+                    "own: --gtest_filter="
+                 << test.test_suite_name() << "." << test.name();
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(, AlertsWithNoDisplay, testing::Values(kModal, kSheet));
+
+TEST_P(AlertsWithNoDisplay, AreWrittenOutAndDeclinedOrStopped) {
   for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) unsetenv(name);
   OpenStockResources();
   testing::internal::CaptureStderr();

@@ -6,6 +6,7 @@
 #include "common/paths.h"
 #include "common/resource_files.h"
 #include "install/stop_polling.h"
+#include "platform/core/scope_exit.h"
 #include "platform/files/host_faults.h"
 #include "platform/files/host_volumes.h"
 #include "support/test_machine.h"
@@ -46,6 +47,7 @@ TEST(FileLayer, ALockSurvivesARenameButDoesNotPreventADeletion) {
   EXPECT_TRUE(GetLockedState(machine.Spec("new")));
 
   gAbortErr = kUserStopped;
+  const ScopeExit goOn([] { gAbortErr = noErr; });  // for the tests that follow in this process
   EXPECT_EQ(DeleteFile(machine.Spec("new")), kUserStopped);
   EXPECT_FALSE(machine.Exists("new"));
 }

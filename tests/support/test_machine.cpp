@@ -19,6 +19,7 @@
 #include "platform/files/host_faults.h"
 #include "platform/files/host_folders.h"
 #include "platform/files/names.h"
+#include "platform/files/resources.h"
 #include "platform/files/volumes.h"
 #include "shell/application.h"
 
@@ -169,6 +170,8 @@ TestMachine::TestMachine(std::initializer_list<std::pair<std::string_view, std::
 // QUENNELBRY_ROOT stays set, so that nothing which runs later can reach the real machine.
 TestMachine::~TestMachine() {
   host::FailFileCall(0);
+  // They lie on this machine, and the next test in this process must not find them open.
+  for (RefNum file; (file = CurResFile()) != kResFileNotOpened;) CloseResFile(file);
   host::ForgetVolumes();
   RemoveTree(scratch_);
 }
