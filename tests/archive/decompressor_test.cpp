@@ -194,6 +194,8 @@ TEST(Decompressor, PassesOnTheErrorsOfItsProcedures) {
 }
 
 TEST(Decompressor, NeedsBuffersOfItsOwnOrAWholeWorkArea) {
+  QARN4PB earlier = {.selector = QARN4Selector::kDispose};  // of a test before this one in the process
+  ASSERT_EQ(QARN4(earlier), noErr);
   Expansion expansion(CompressStream(Prose(100)));
   expansion.block.workArea = expansion.block.workArea.subspan(1);
   EXPECT_EQ(expansion.Run(), -2);

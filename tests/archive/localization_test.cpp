@@ -39,6 +39,7 @@ TEST(Language, ThatExternalCodeChoseLeavesOnlyTheRegionToTheUser) {
   const OpenedInstaller installer({});
   setenv("LANGUAGE", "de_AT", 1);
   gLanguageCode = kFrench;
+  gRegionCode = kNotChosen;  // a test before this one in the process may have chosen it
   ChooseLanguageAndRegion();
   EXPECT_EQ(gLanguageCode, kFrenchID);
   EXPECT_EQ(gRegionCode, 92);
