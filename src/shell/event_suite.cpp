@@ -155,7 +155,7 @@ OSErr ISDoInstall(const AppleEvent& event) {
       (options->size() > Str255::capacity() || (isFromParent && options->size() < sizeof(LaunchOptions)))) {
     return errAEEventNotHandled;
   }
-  // Start-up has no screens yet to install with.
+  // At start-up it would install before the screens that the run drives are made.
   if (!options && gAutoInstallAEvent) return errAEEventNotHandled;
 
   gInstallerStatus = noErr;
