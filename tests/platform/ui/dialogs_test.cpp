@@ -87,7 +87,19 @@ TEST_F(Dialogs, AreNullWhenTheirResourcesAreCutShort) {
   }
 }
 
-TEST_F(Dialogs, GetTheirSafeAnswerWithNoDisplayAndNeverStartQt) {
+// Once a window has been opened in this process, there is a display for good.
+class DialogsWithNoDisplay : public Dialogs {
+ protected:
+  void SetUp() override {
+    if (!host::IsQtStarted()) return;
+    const testing::TestInfo& test = *testing::UnitTest::GetInstance()->current_test_info();
+    GTEST_SKIP() << "An earlier test has opened windows in this process. Run this one in a process of its "
+                    "own: --gtest_filter="
+                 << test.test_suite_name() << "." << test.name();
+  }
+};
+
+TEST_F(DialogsWithNoDisplay, GetTheirSafeAnswerAndNeverStartQt) {
   for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) unsetenv(name);
   ParamText("nobody");
   DialogRef form = GetNewDialog(kForm);
@@ -107,7 +119,7 @@ TEST_F(Dialogs, GetTheirSafeAnswerWithNoDisplayAndNeverStartQt) {
   EXPECT_FALSE(host::IsQtStarted());
 }
 
-TEST_F(Dialogs, GetTheirSafeAnswerWhenTheDisplayCannotBeReached) {
+TEST_F(DialogsWithNoDisplay, GetTheirSafeAnswerWhenTheDisplayCannotBeReached) {
   for (const char* name : {"WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) unsetenv(name);
   setenv("DISPLAY", "no display at all", 1);
   DialogRef form = GetNewDialog(kForm);
@@ -126,6 +138,7 @@ TEST_F(Dialogs, GetTheirSafeAnswerWhenASignalEndsTheProgram) {
   raise(SIGTERM);
   user.Finish();
   EXPECT_THAT(hits_, ElementsAre(kCancel));
+  CatchTerminationSignals();  // takes the request back, for the tests that follow in this process
 }
 
 TEST_F(Dialogs, ASheetKeepsInputFromItsParentUntilItsHandlerDisposesOfIt) {
