@@ -14,10 +14,9 @@ bool MatchesName(std::string_view wanted, const FolderEntry& entry) {
   return !entry.isFolder && NameStartsWith(wanted, entry.name) && !NameEndsWith(".rsrc", entry.name);
 }
 
-Rect Placed(const Rect& natural, const Rect& frame, MediaFit fit) {
-  if (fit == MediaFit::kStretched) return frame.Inset(1, 1);
-  return natural.Offset(frame.left + (frame.width() - natural.width()) / 2,
-                        frame.top + (frame.height() - natural.height()) / 2);
+Rect Centered(const Rect& natural, const Rect& area) {
+  return natural.Offset(area.left + (area.width() - natural.width()) / 2,
+                        area.top + (area.height() - natural.height()) / 2);
 }
 
 }  // namespace
@@ -62,14 +61,16 @@ Result<Image> GetImporterForFile(std::string_view name) {
 
 void DrawPictureInFrame(const Image& picture, const Rect& frame, MediaFit fit) {
   const DrawingScope scope;
-  ClipRect(frame.Inset(1, 1));
-  DrawImage(picture, Placed(picture.bounds(), frame, fit));
+  const Rect inside = frame.Inset(1, 1);
+  ClipRect(inside);
+  DrawImage(picture, fit == MediaFit::kStretched ? inside : Centered(picture.bounds(), inside));
 }
 
 std::optional<Movie> OpenMovieInFrame(const FSSpec& file, WindowRef window, const Rect& frame, MediaFit fit) {
   Result<Movie> movie = Movie::NewMovieFromFile(file);
   if (!movie) return std::nullopt;
-  movie->Place(window, Placed(movie->naturalBox(), frame, fit), frame.Inset(1, 1));
+  const Rect inside = frame.Inset(1, 1);
+  movie->Place(window, fit == MediaFit::kStretched ? inside : Centered(movie->naturalBox(), frame), inside);
   return std::move(*movie);
 }
 

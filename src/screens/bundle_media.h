@@ -23,7 +23,8 @@ Result<Image> GetImporterForFile(std::string_view name);
 
 enum class MediaFit { kCentered, kStretched };
 
-// Both keep inside the one-pixel frame of the item.
+// Both keep inside the one-pixel frame of the item. A picture is centred within the frame, a movie on the
+// item as a whole, which puts an odd pixel of difference on the other side.
 void DrawPictureInFrame(const Image& picture, const Rect& frame, MediaFit fit);
 std::optional<Movie> OpenMovieInFrame(const FSSpec& file, WindowRef window, const Rect& frame, MediaFit fit);
 

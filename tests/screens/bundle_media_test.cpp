@@ -10,6 +10,8 @@
 
 namespace {
 
+using namespace std::string_literals;
+
 constexpr Point kMiddle = {221, 405};  // of the splash, and within the billboard
 constexpr Point kCorner = {60, 176};
 
@@ -58,6 +60,26 @@ TEST(SplashScreen, ShowsItsPictureToWhoeverOpenedTheInstaller) {
     EXPECT_TRUE(IsRed(PixelAt(user.Capture(), kMiddle))) << stretched;
     EXPECT_EQ(IsRed(PixelAt(user.Capture(), kCorner)), stretched);
   }
+}
+
+// The area is 470 by 334 with its frame. A picture one pixel wider and taller than what lies within the frame
+// starts at the inside's corner, and loses its last row and column.
+TEST(SplashScreen, CentresAPictureWithinTheFrame) {
+  constexpr int kWidth = 469;
+  constexpr int kHeight = 333;
+  std::string picture = "P6 " + std::to_string(kWidth) + " " + std::to_string(kHeight) + " 255\n";
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) picture += x == 0 || y == 0 ? "\0\0\xFF"s : "\xFF\0\0"s;
+  }
+  TestMachine machine;
+  machine.Write(Bundle().Wizard().File("Resources/Splash.ppm", picture));
+  UserDriver user(machine);
+  user.Settle();
+  ASSERT_EQ(user.Front(), gSplashDialog);
+  const Image window = user.Capture();
+  EXPECT_TRUE(IsBlue(PixelAt(window, {55, 171})));
+  EXPECT_TRUE(IsRed(PixelAt(window, {56, 172})));
+  EXPECT_TRUE(IsRed(PixelAt(window, {386, 638})));
 }
 
 TEST(SplashScreen, ADamagedMovieDoesNotHoldTheWizardUp) {
