@@ -21,7 +21,7 @@ GifPixelDecoder::GifPixelDecoder(int minimumCodeSize, MutableByteSpan pixels, in
 bool GifPixelDecoder::Decode(ByteSpan block) {
   for (const uint8_t byte : block) {
     if (complete()) break;
-    // Only a run of end codes lets bits pile up.
+    // Only a run of end codes lets bits pile up, and beyond 32 of them the next ones would be lost.
     if (bitCount_ + 8 > kBitBufferSize) return false;
     bits_ |= uint32_t{byte} << bitCount_;
     bitCount_ += 8;
@@ -49,6 +49,7 @@ void GifPixelDecoder::ClearTable() {
 
 bool GifPixelDecoder::Expand(int code) {
   if (previousCode_ == kNoCode) {
+    // A string that begins with a code of no pixel would lead later chains through entries of no string.
     if (code > clearCode_) return false;
     previousCode_ = code;
     firstPixel_ = code;

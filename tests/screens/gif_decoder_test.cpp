@@ -97,6 +97,7 @@ TEST(Gif, KeepsWhatCameBeforeAnEarlyEndButRefusesDamage) {
       {"no frame", Gif(1, 1).Raw({0x3B})},
       {"introducer", Gif(1, 1).Frame(0, 1, {1}).Raw({0x55})},
       {"unknown code", Gif(4, 1).Frame(0, 4, {1, 200})},
+      {"first code of no pixel", Gif(4, 1).Frame(0, 4, {200, 1})},
       {"code size", Gif(1, 1).Frame(0, 1, {1}, 12)},
       {"no width", Gif(1, 1).Frame(0, 0, {1})},
       {"outside the screen", Gif(4, 1).Frame(0, 1, {1}).Frame(3, 2, {1, 2})},
