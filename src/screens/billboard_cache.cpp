@@ -1,5 +1,6 @@
 #include "screens/billboard_cache.h"
 
+#include <algorithm>
 #include <map>
 
 #include "archive/catalog.h"
@@ -38,6 +39,18 @@ Result<FSSpec> FindBillboardInBundle(uint32_t pictureID) {
   return FindMediaFile(NumToString(pictureID), GetBillboardSubDir(pictureID));
 }
 
+// Those of the disks whether or not any is shown; in the other modes, as many as the run's first billboard
+// counted. Looked up without the stepping's questions, which would leave the first billboard with the last
+// one's scaling and display time.
+std::vector<uint32_t> BillboardsToCache() {
+  std::vector<uint32_t> billboards = BillboardsOfRun();
+  int count = billboards.size();
+  if (gBBHdrRec.mode == BillboardMode::kPerPackage) count = gPackPicCount;
+  if (gBBHdrRec.mode == BillboardMode::kSequence) count = gSeqPicCount;
+  billboards.resize(std::clamp<int>(count, 0, billboards.size()));
+  return billboards;
+}
+
 // Up to the first that cannot be found.
 uint64_t GetBillboardSize(const std::vector<uint32_t>& billboards) {
   uint64_t size = 0;
@@ -45,6 +58,7 @@ uint64_t GetBillboardSize(const std::vector<uint32_t>& billboards) {
     const Result<FSSpec> file = FindBillboardInBundle(pictureID);
     const Result<CatInfo> info = file ? PBGetCatInfoSync(*file) : file.failure();
     if (!info) break;
+    // Whole sizes: their low 32 bits alone would take a movie of 4 GB for a small one, and fill the disk.
     size += info->dataLength + info->rsrcLength;
   }
   return size;
@@ -88,8 +102,8 @@ OSErr FillCache(const std::vector<uint32_t>& billboards, FolderID temporary) {
 
 OSErr CreateBillboardMovieCache() {
   const Ticks start = TickCount();
-  if (gBillboardCache || !BillboardsAreWanted()) return noErr;
-  const std::vector<uint32_t> billboards = BillboardsOfRun();
+  if (gBillboardCache) return noErr;
+  const std::vector<uint32_t> billboards = BillboardsToCache();
   if (billboards.empty() || !InstallerMediaLocked()) return noErr;
   const Result<FolderID> temporary = FindFolder(kUserDomain, kTemporaryFolderType, kCreateFolder);
   if (!temporary) return noErr;

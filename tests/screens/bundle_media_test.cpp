@@ -3,6 +3,7 @@
 
 #include "screens/sequence.h"
 #include "screens/splash_screen.h"
+#include "shell/event_suite.h"
 #include "support/bundle_writer.h"
 #include "support/folders.h"
 #include "support/pixels.h"
@@ -146,6 +147,31 @@ TEST(Billboards, AMovieFromALockedDiskPlaysOutOfTheCache) {
   user.Finish();
   EXPECT_EQ(machine.Read("App/Tool"), "tool");
   EXPECT_THAT(machine.List(), testing::Not(cached));
+}
+
+// A parent installer may want no billboard shown. Those of the disks are copied all the same.
+TEST(Billboards, ThoseOfTheDisksAreCachedEvenWhenNoneIsShown) {
+  const std::string bundle = "Volumes/CD/Setup.app";
+  Archive archive = Archive().Disk("CD").File("App/Tool", "tool").Message("Halfway", "Go On");
+  archive.Billboards(
+      BillboardMode::kPerDisk,
+      {{.owner = 1, .scaleToFit = true, .pictureID = 7, .language = kDefaultBillboardLanguage}},
+      /*waitForMovie=*/false, /*useCache=*/true);
+  TestMachine machine;
+  machine.AddVolume("CD");
+  Bundle(archive).Wizard().File("Resources/7.ppm", kBluePicture).WriteTo(machine.Path(bundle));
+  machine.LockVolume("CD");
+  gSublaunchExtra.screenFlags.Clear(LaunchScreen::kBillboards);
+
+  UserDriver user(machine, bundle);
+  user.Click("Install");
+  user.WaitFor("Halfway");
+  EXPECT_THAT(machine.List(), testing::Contains(testing::ContainsRegex("Billboards [0-9]+/7.ppm")));
+  EXPECT_FALSE(IsBlue(PixelAt(CaptureWindow(GetCurrentScreen()), kCorner)));
+  user.Click("Go On");
+  user.Click("Quit");
+  user.Finish();
+  EXPECT_EQ(machine.Read("App/Tool"), "tool");
 }
 
 }  // namespace
