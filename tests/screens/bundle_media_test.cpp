@@ -149,6 +149,34 @@ TEST(Billboards, AMovieFromALockedDiskPlaysOutOfTheCache) {
   EXPECT_THAT(machine.List(), testing::Not(cached));
 }
 
+// Copying them asks nothing that changes how the first one is shown.
+TEST(Billboards, TheFirstOfSeveralInTheCacheKeepsItsOwnScaling) {
+  const std::string bundle = "Volumes/CD/Setup.app";
+  Archive archive = Archive().File("App/Tool", "tool").Message("Halfway", "Go On");
+  const int16_t any = kDefaultBillboardLanguage;
+  archive.Billboards(BillboardMode::kSequence,
+                     {{.seconds = 3000, .scaleToFit = true, .pictureID = 1, .language = any},
+                      {.seconds = 3000, .pictureID = 2, .language = any}},
+                     /*waitForMovie=*/false, /*useCache=*/true);
+  TestMachine machine;
+  machine.AddVolume("CD");
+  Bundle(archive)
+      .Wizard()
+      .File("Resources/1.ppm", kRedPicture)
+      .File("Resources/2.ppm", kBluePicture)
+      .WriteTo(machine.Path(bundle));
+  machine.LockVolume("CD");
+
+  UserDriver user(machine, bundle);
+  user.Click("Install");
+  user.WaitFor("Halfway");
+  EXPECT_THAT(machine.List(), testing::Contains(testing::ContainsRegex("Billboards [0-9]+/2.ppm")));
+  EXPECT_TRUE(IsRed(PixelAt(CaptureWindow(GetCurrentScreen()), kCorner)));
+  user.Click("Go On");
+  user.Click("Quit");
+  user.Finish();
+}
+
 // A parent installer may want no billboard shown. Those of the disks are copied all the same.
 TEST(Billboards, ThoseOfTheDisksAreCachedEvenWhenNoneIsShown) {
   const std::string bundle = "Volumes/CD/Setup.app";
