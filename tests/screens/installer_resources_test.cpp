@@ -41,6 +41,8 @@ TEST(InstallerResources, HoldEveryTextDialogAndPictureThatTheProgramAsksFor) {
   for (const auto& [type, ids] : kStock) {
     for (const ResID id : ids) EXPECT_TRUE(Get1Resource(type, id)) << OSTypeToString(type) << " " << id;
   }
+  // A product adds it to have its files put in a folder of their own; here it would do that for every one.
+  EXPECT_FALSE(Get1Resource("STR#"_os, 10000));
 }
 
 }  // namespace
