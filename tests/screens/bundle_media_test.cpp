@@ -189,9 +189,10 @@ TEST(Billboards, ThoseOfTheDisksAreCachedEvenWhenNoneIsShown) {
   machine.AddVolume("CD");
   Bundle(archive).Wizard().File("Resources/7.ppm", kBluePicture).WriteTo(machine.Path(bundle));
   machine.LockVolume("CD");
-  gSublaunchExtra.screenFlags.Clear(LaunchScreen::kBillboards);
 
   UserDriver user(machine, bundle);
+  // As a parent's launch options would have it; start-up takes them afresh, so they are set once it is done.
+  user.Do([] { gSublaunchExtra.screenFlags.Clear(LaunchScreen::kBillboards); });
   user.Click("Install");
   user.WaitFor("Halfway");
   EXPECT_THAT(machine.List(), testing::Contains(testing::ContainsRegex("Billboards [0-9]+/7.ppm")));
