@@ -97,7 +97,9 @@ class TargetedRun {
       const Result<FSSpec> target = search.Next();
       if (!target) return target.error();
       ++count_;
-      if (const Outcome outcome = TakeTarget(*target); !outcome.searchGoesOn) return outcome.error;
+      const Outcome outcome = TakeTarget(*target);
+      // A name looked up in one folder has no further match, so the run ends with what its target gave.
+      if (!outcome.searchGoesOn || search.LooksUpByName()) return outcome.error;
     }
   }
 

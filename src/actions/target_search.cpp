@@ -101,7 +101,6 @@ Result<FSSpec> TargetSearch::Next() {
 }
 
 Result<FSSpec> TargetSearch::LookUpByName() {
-  if (std::exchange(lookedUp_, true)) return Failure(kSkipped);
   // No name stands for the folder itself, which must not go because a variable has turned out empty.
   if (entry_.name.empty() && TakesTargetAway(entry_)) return Failure(eofErr);
   const FSSpec item = ItemIn(folder_, entry_.name);

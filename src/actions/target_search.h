@@ -15,8 +15,11 @@ class TargetSearch {
   TargetSearch(const FileItemRec& entry, FolderID location, ActionMode mode);
 
   // eofErr when there are no more. An item that is looked up by its name alone can also end the search with
-  // kSkipped.
+  // kSkipped, when it fails the tests that follow a search.
   Result<FSSpec> Next();
+
+  // It yields one target at most.
+  bool LooksUpByName() const { return direct_; }
 
  private:
   Result<FSSpec> LookUpByName();
@@ -31,7 +34,6 @@ class TargetSearch {
   const bool wholeVolume_;
   const bool indexedOnly_;
   const bool direct_;
-  bool lookedUp_ = false;
   FolderID folder_;
   std::variant<std::monostate, CatalogSearch, IndexedSearch> search_;  // of the current volume
 };

@@ -236,6 +236,21 @@ TEST_F(Search, AnUpdateLooksForASecondInstallationButKeepsTheFirst) {
   }
 }
 
+// A name looked up in one folder has no second match to go on to: the run ends with what its target gave.
+TEST_F(Search, ALookUpByNameEndsWithWhatItsOneTargetGave) {
+  std::string deep = "work";
+  while (deep.size() < 256) deep += "/a folder on the way";
+  machine.Put(deep + "/Tool", "");
+  for (const InstallKind kind : {InstallKind::kInstall, InstallKind::kUpdate}) {
+    gInstallType.installKind = kind;
+    Load(Archive().Find("Tool", "V"));
+    const ActionResult result =
+        HandleSpecialFile(gfFiles[0], kNotInCatalog, machine.Folder(deep), ActionMode::kFirstMatch);
+    EXPECT_EQ(result.error, bdNamErr) << int(kind);  // the path is too long for the variable
+    EXPECT_EQ(result.matchCount, 1);
+  }
+}
+
 TEST(UpdateLocations, HoldEachPlaceOnce) {
   const FSSpec a = ItemIn({-1, 20}, "A"), b = ItemIn({-1, 20}, "B"), elsewhere = ItemIn({-2, 20}, "A");
   for (const FSSpec& place : {a, b, elsewhere}) AddToUpdateLocList(place, SpecMatch::kFolder);
