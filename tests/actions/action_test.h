@@ -16,6 +16,9 @@
 
 class ActionTest : public testing::Test {
  protected:
+  ActionTest() = default;
+  explicit ActionTest(const Bundle& bundle) : machine{bundle} {}
+
   void SetUp() override {
     machine.PutFolder("work");
     LoadVariables({{"V", "unset"}});

@@ -221,6 +221,31 @@ TEST_F(FileActions, ALaterActionTakesWhatAFindHasFound) {
   EXPECT_THAT(Files("work"), ElementsAre("deep/Old=x"));
 }
 
+constexpr ResID kToldScript = 128;
+
+class ActionCode : public ActionTest {
+ protected:
+  ActionCode()
+      : ActionTest(Bundle().Resource(kShellScriptCode, kToldScript, ": >\"$QUENNELBRY_ROOT/told\"")) {}
+};
+
+// The code that runs with the operation hears only of a folder that is still there.
+TEST_F(ActionCode, HearsOfAFolderTargetOnlyWhileItIsThere) {
+  machine.PutFolder("work/App");
+  const auto renameFound = [](bool deletedFirst) {
+    Archive archive;
+    archive.Code("Told", kShellScriptCode, kToldScript).Find("App").Target(TargetKind::kFolder).ID(1);
+    if (deletedFirst) archive.Delete("App").Target(TargetKind::kFolder);
+    return archive.Rename("", "Old").TargetOf(1).CodeDuring({0});
+  };
+  EXPECT_EQ(Run(renameFound(true)), dirNFErr);
+  EXPECT_FALSE(machine.Exists("told"));
+  machine.PutFolder("work/App");
+  EXPECT_EQ(Run(renameFound(false)), noErr);
+  EXPECT_TRUE(machine.Exists("told"));
+  EXPECT_THAT(machine.List("work"), ElementsAre("Old"));
+}
+
 TEST_F(FileActions, TheItemOfAnAliasActionIsNotTheFolderThatHoldsTheAlias) {
   machine.PutFolder("work/App");
   machine.Put("work/theirs", "");
