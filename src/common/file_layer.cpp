@@ -38,6 +38,7 @@ OSErr CreateFile(const FSSpec& file) { return PBHCreateSync(file); }
 OSErr CreateFile(const FSSpec& file, const FInfo& finderInfo, FileDates dates) {
   if (const OSErr err = CreateFile(file)) return err;
   const OSErr err = ReplaceFinderInfo(file, {}, finderInfo, dates);
+  // A failure leaves no file behind that the caller would not know it had made.
   if (err) HDelete(file);
   return err;
 }
@@ -72,6 +73,7 @@ OSErr AppendDataFork(const FSSpec& source, const FSSpec& destination) {
   const OSErr err =
       copyBytes({.source = from, .destination = to, .destinationOffset = *end, .length = *length});
   if (!err) return to.Close();
+  // A part of the source behind the destination's end would leave it spoilt rather than as it was.
   SetEOF(to, *end);
   return err;
 }
@@ -86,6 +88,7 @@ OSErr RenameFile(const FSSpec& item, std::string_view newName) {
   if (!GetLockedState(item)) return PBHRenameSync(item, newName);
   if (const OSErr err = HRstFLock(item)) return err;
   const OSErr err = PBHRenameSync(item, newName);
+  // After a failed rename the lock goes back on the item, and not on another that already bears the name.
   HSetFLock(err ? item : ItemIn(item.parent(), newName));
   return err;
 }
@@ -149,6 +152,7 @@ Result<CatInfo> GetCatalogNameInfo(const FSSpec& item) { return PBGetCatInfoSync
 
 Result<FolderID> CreateDirectory(std::string_view name, FolderID parent) {
   const FSSpec folder = ItemIn(parent, name);
+  // A file of that name gives dirNFErr, since its ID would otherwise be taken for a folder to fill.
   return ItemExists(folder) ? FSpGetDirectoryID(folder) : FSpDirCreate(folder);
 }
 
@@ -172,6 +176,7 @@ Result<ParentFolder> GetnthParent(const FSSpec& item, int levels) {
 
 bool GetIsFloppy(VRefNum volume) {
   const Result<VolumeInfo> info = PBHGetVInfoSync(volume);
+  // The whole size, since one cut to 32 bits would let a large ejectable disk pass for a floppy.
   return info && info->totalBytes < gMaxSearchableDiskSize && DrvIsEjectable(volume);
 }
 
