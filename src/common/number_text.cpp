@@ -15,8 +15,7 @@ constexpr uint64_t kGigabyte = 1024 * kMegabyte;
 
 // `bytes` are rounded to the nearest K, and then down to hundredths of the unit.
 std::string WithHundredths(uint64_t bytes, uint64_t unit) {
-  // Counted over the whole size, so that a rest that rounds up to a full unit carries into the whole number
-  // instead of being shown as ".100".
+  // Over the whole size, so that a rest that rounds up to a full unit carries instead of reading ".100".
   const uint64_t hundredths = (bytes + kKilobyte / 2) / (unit / kKilobyte) * 100 / kKilobyte;
   std::string text = NumToString(hundredths / 100);
   if (const int fraction = hundredths % 100) text += (fraction < 10 ? ".0" : ".") + NumToString(fraction);
