@@ -56,6 +56,7 @@ void DoCommand(MenuChoice choice) {
   InitCursor();
   if (choice.menuID == kAppleMenuID) {
     if (choice.item == kAboutItem) AboutInstaller();
+    // Only once the form's own item is there, so that another second item never opens the form.
     if (choice.item == kRegisterItem && gHasMenuMgrAquaLayout && gHasRegisterItem) ShowRegistrationForm();
   } else if (choice.menuID == kFileMenuID) {
     if (choice.item == gAddedERegMenu + 1) {
