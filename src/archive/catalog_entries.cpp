@@ -138,9 +138,14 @@ FileItemRec ReadEntry(CatalogReader& reader) {
   return {};
 }
 
+uint32_t gEntriesReading = 0;
+
 }  // namespace
 
+uint32_t EntriesReading() { return gEntriesReading; }
+
 void ReadEntries(CatalogReader& reader, const SegmentHeader& segment, int count) {
+  ++gEntriesReading;
   gfFiles.clear();
   gFriendlyHdl.clear();
   if (count < 0) reader.Fail(kBadEntryErr);

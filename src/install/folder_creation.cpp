@@ -4,6 +4,7 @@
 
 #include "actions/action_entries.h"
 #include "archive/catalog.h"
+#include "archive/catalog_entries.h"
 #include "archive/variables.h"
 #include "common/alerts.h"
 #include "common/file_layer.h"
@@ -149,7 +150,10 @@ Result<FoundFolder> CreateOrReplaceFolder(FileItemRec& item, int index, FolderID
 // Looking backwards from the entry would take as long as its folder is large, for every file in it.
 std::optional<int> EnclosingEntry(int index) {
   static std::vector<std::optional<int>> folderOf;
-  if (folderOf.size() != gfFiles.size()) {
+  static uint32_t reading = 0;
+  // Entries read afresh may hold as many as before, and lie in other folders.
+  if (reading != EntriesReading() || folderOf.size() != gfFiles.size()) {
+    reading = EntriesReading();
     folderOf.clear();
     std::optional<int> lastFolder;
     for (int entry = 0; entry < std::ssize(gfFiles); ++entry) {
