@@ -10,6 +10,7 @@
 #include "screens/destination_screen.h"
 #include "screens/easy_screen.h"
 #include "screens/finished_screen.h"
+#include "screens/package_list.h"
 #include "screens/progress.h"
 #include "screens/splash_screen.h"
 #include "screens/text_screens.h"
@@ -104,6 +105,9 @@ void DisposeScreens() {
   for (DialogRef* dialog : {&gDestinationDialog, &gEasyDialog, &gProgressDialog, &gFinishedDialog}) {
     DisposeDialog(std::exchange(*dialog, nullptr));
   }
+  // They went with the Easy screen, and must not be drawn in by whatever comes after it.
+  gList = nullptr;
+  gEasyCustomPopMenu = nullptr;
   gScreenArray.clear();
   gCurScreen = gMaxCurScreen = -1;
 }

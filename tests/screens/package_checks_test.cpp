@@ -11,9 +11,10 @@
 
 namespace {
 
-// Loads the packages, with a row for each of the top level.
+// Loads the packages, with a row for each of the top level and none of an earlier list.
 void Load(const Archive& archive) {
   ASSERT_EQ(LoadCatalog(archive), noErr);
+  gPackIndexes.clear();
   for (int16_t i = 1; i < gnPackages; ++i) {
     if (gPackages[i].level == 0) gPackIndexes.push_back(i);
   }
@@ -96,7 +97,6 @@ TEST(PackageChecks, AChosenMemberOfAGroupKeepsWhatIsNestedInIt) {
        "Metric Tables"},
   };
   for (const auto& [choose, checked] : cases) {
-    gPackIndexes.clear();
     Load(archive);
     // Metric's row is open, and Imperial was the choice so far.
     gPackIndexes.insert(std::ranges::find(gPackIndexes, IndexOf("Metric")) + 1, IndexOf("Tables"));
