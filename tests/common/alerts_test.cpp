@@ -8,6 +8,7 @@
 #include "platform/ui/host_window.h"
 #include "shell/event_suite.h"
 #include "shell/main_loop.h"
+#include "support/own_process.h"
 #include "support/user_driver.h"
 
 using testing::AllOf;
@@ -116,11 +117,7 @@ TEST_P(Alerts, AQuitEndsTheProgramOnlyWhenTheUserConfirmsTheStop) {
 class AlertsWithNoDisplay : public Alerts {
  protected:
   void SetUp() override {
-    if (!host::IsQtStarted()) return;
-    const testing::TestInfo& test = *testing::UnitTest::GetInstance()->current_test_info();
-    GTEST_SKIP() << "An earlier test has opened windows in this process. Run this one in a process of its "
-                    "own: --gtest_filter="
-                 << test.test_suite_name() << "." << test.name();
+    SKIP_ONCE_WINDOWS_WERE_OPENED("An earlier test has opened windows in this process.");
   }
 };
 

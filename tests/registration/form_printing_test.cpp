@@ -8,6 +8,7 @@
 #include "platform/core/text_encoding.h"
 #include "registration/product.h"
 #include "registration/registration.h"
+#include "support/own_process.h"
 #include "support/user_driver.h"
 
 namespace {
@@ -130,7 +131,9 @@ TEST(FormPrinting, WithoutAnAddressTheZipCodeNamesAPicture) {
   EXPECT_GT(Page(product).Ink(250, 600), 2000);
 }
 
-TEST(FormPrinting, WhereNothingCanPrintTheUserIsTold) {
+class FormPrintingWithNoDisplay : public WithNoDisplay {};
+
+TEST_F(FormPrintingWithNoDisplay, WhereNothingCanPrintTheUserIsTold) {
   for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) unsetenv(name);
   Product product;
   const FormContextRec form(nullptr, {});

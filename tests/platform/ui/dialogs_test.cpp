@@ -7,6 +7,7 @@
 #include "platform/ui/host_frame.h"
 #include "platform/ui/host_qt.h"
 #include "platform/ui/menus.h"
+#include "support/own_process.h"
 
 using testing::ElementsAre;
 using testing::HasSubstr;
@@ -91,11 +92,7 @@ TEST_F(Dialogs, AreNullWhenTheirResourcesAreCutShort) {
 class DialogsWithNoDisplay : public Dialogs {
  protected:
   void SetUp() override {
-    if (!host::IsQtStarted()) return;
-    const testing::TestInfo& test = *testing::UnitTest::GetInstance()->current_test_info();
-    GTEST_SKIP() << "An earlier test has opened windows in this process. Run this one in a process of its "
-                    "own: --gtest_filter="
-                 << test.test_suite_name() << "." << test.name();
+    SKIP_ONCE_WINDOWS_WERE_OPENED("An earlier test has opened windows in this process.");
   }
 };
 
