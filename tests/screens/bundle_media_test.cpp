@@ -28,6 +28,19 @@ void WaitForColor(UserDriver& user, Point where, bool (*is)(uint32_t)) {
   user.WaitUntil([&] { return is(PixelAt(CaptureWindow(GetCurrentScreen()), where)); });
 }
 
+// Installs as far as the message "Halfway", checks that `picture` is in the billboard cache by then, and
+// gives the corner of the progress screen at that moment. The run then ends.
+uint32_t CornerHalfwayWith(TestMachine& machine, UserDriver& user, const std::string& picture) {
+  user.Click("Install");
+  user.WaitFor("Halfway");
+  EXPECT_THAT(machine.List(), testing::Contains(testing::ContainsRegex("Billboards [0-9]+/" + picture)));
+  const uint32_t corner = PixelAt(CaptureWindow(GetCurrentScreen()), kCorner);
+  user.Click("Go On");
+  user.Click("Quit");
+  user.Finish();
+  return corner;
+}
+
 TEST(SplashScreen, PlaysAMovieOverAndOverAtItsOwnSize) {
   TestMachine machine;
   machine.Write(Bundle().Wizard().Copy("Resources/Splash.mov", kMovie));
@@ -168,13 +181,7 @@ TEST(Billboards, TheFirstOfSeveralInTheCacheKeepsItsOwnScaling) {
   machine.LockVolume("CD");
 
   UserDriver user(machine, bundle);
-  user.Click("Install");
-  user.WaitFor("Halfway");
-  EXPECT_THAT(machine.List(), testing::Contains(testing::ContainsRegex("Billboards [0-9]+/2.ppm")));
-  EXPECT_TRUE(IsRed(PixelAt(CaptureWindow(GetCurrentScreen()), kCorner)));
-  user.Click("Go On");
-  user.Click("Quit");
-  user.Finish();
+  EXPECT_TRUE(IsRed(CornerHalfwayWith(machine, user, "2.ppm")));
 }
 
 // A parent installer may want no billboard shown. Those of the disks are copied all the same.
@@ -193,13 +200,7 @@ TEST(Billboards, ThoseOfTheDisksAreCachedEvenWhenNoneIsShown) {
   UserDriver user(machine, bundle);
   // As a parent's launch options would have it; start-up takes them afresh, so they are set once it is done.
   user.Do([] { gSublaunchExtra.screenFlags.Clear(LaunchScreen::kBillboards); });
-  user.Click("Install");
-  user.WaitFor("Halfway");
-  EXPECT_THAT(machine.List(), testing::Contains(testing::ContainsRegex("Billboards [0-9]+/7.ppm")));
-  EXPECT_FALSE(IsBlue(PixelAt(CaptureWindow(GetCurrentScreen()), kCorner)));
-  user.Click("Go On");
-  user.Click("Quit");
-  user.Finish();
+  EXPECT_FALSE(IsBlue(CornerHalfwayWith(machine, user, "7.ppm")));
   EXPECT_EQ(machine.Read("App/Tool"), "tool");
 }
 
