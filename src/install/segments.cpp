@@ -169,11 +169,12 @@ OSErr OpenCurrentSegment() {
 }
 
 OSErr GoToDiskOf(const FileItemRec& item) {
-  static bool gGoing = false;  // the plain copies of the disk that is left are handled where they are
+  constexpr int kFirstSegment = 1;  // for an entry that names no segment, as folders and actions may not
+  static bool gGoing = false;       // the plain copies of the disk that is left are handled where they are
   if (gGoing) return noErr;
   const ScopedValue going(gGoing, true);
   gSubDisk = item.subDiskID;
-  if (OSErr err = OpenNextSegment(std::max<int>(item.segmentNumber, 1))) return err;
+  if (OSErr err = OpenNextSegment(std::max<int>(item.segmentNumber, kFirstSegment))) return err;
   SetFilesResRefNum();  // those of this disk have what is open now, and take the walk there no more
   return noErr;
 }

@@ -65,7 +65,7 @@ enum class Step : int16_t {
 Image gBackgroundImport;
 std::map<DialogRef, Backdrop> gBackdrops;
 // One for each backdrop, composed when the first screen that has it is drawn, and shared by all of them.
-std::array<Image, 3> gBackgroundCaches;
+std::array<Image, size_t(Backdrop::kText) + 1> gBackgroundCaches;
 
 Image& CacheOf(DialogRef dialog) { return gBackgroundCaches.at(static_cast<size_t>(gBackdrops[dialog])); }
 

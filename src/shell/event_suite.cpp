@@ -250,8 +250,9 @@ void InstallHandlers() {
 // A sender that is slow to speak has its request in the queue after a few looks.
 void GiveSenderTime() {
   constexpr Ticks kSenderTicks = 10;
+  constexpr int kLooks = 3;
   EventRecord event;
-  for (int look = 0; look < 3; ++look) WaitNextEvent(mDownMask | keyDownMask, event, kSenderTicks);
+  for (int look = 0; look < kLooks; ++look) WaitNextEvent(mDownMask | keyDownMask, event, kSenderTicks);
 }
 
 // Only the first request that waits is looked at: another of the suite's ahead of it keeps it for later.
