@@ -63,6 +63,7 @@ CFString StoredText(std::string_view text) {
 
 enum class Form { kModal, kSheet };
 
+// What an unattended run writes out has every mark replaced, as a modal alert shows it.
 Form FormOfAlert() {
   return !gInstallType.IsUnattended() && MyActiveNonFloatingWindow() ? Form::kSheet : Form::kModal;
 }

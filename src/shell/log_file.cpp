@@ -118,6 +118,9 @@ OSErr DeliverLog(const FSSpec& log, FolderID folder) {
   return ItemExists(*place) ? AppendLog(log, *place) : FSpFileCopy(log, folder, place->name);
 }
 
+// A byte that goes on a UTF-8 character begun before it.
+bool IsContinuationByte(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
+
 }  // namespace
 
 // The stem gives way to the number, which is what makes the name a new one.
@@ -128,7 +131,7 @@ std::string AutoSuffixName(const std::string& name) {
   const std::string number =
       isNumbered ? NumToString(int64_t{StringToNum(name.substr(dot + 1))} + 1) : std::string("1");
   size_t length = std::min(stem.size(), kLongestLogName - std::min(number.size() + 1, kLongestLogName));
-  while (length > 0 && length < stem.size() && (stem[length] & 0xC0) == 0x80) --length;  // within a character
+  while (length > 0 && length < stem.size() && IsContinuationByte(stem[length])) --length;
   return stem.substr(0, length) + '.' + number;
 }
 
