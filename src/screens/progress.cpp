@@ -191,7 +191,8 @@ void InitProgressWindow() {
   gStopButton = GetDIControl(gProgressDialog, kProgressStopButton);
   if (gInstallType.screenFlags.Has(ScreenFlag::kNoStopButton)) HideControl(gStopButton);
   gPrimaryProgressBar = NewBar(kProgressBarItem);
-  if (std::ranges::any_of(gfFiles, NeedsFileBar)) gSecondaryProgressBar = NewBar(kProgressFileBarItem);
+  // Or a window without a file bar would draw in the freed one of a window made before it.
+  gSecondaryProgressBar = std::ranges::any_of(gfFiles, NeedsFileBar) ? NewBar(kProgressFileBarItem) : nullptr;
   ResetProgress(kFullPercent);
 }
 
