@@ -21,6 +21,7 @@
 #include "platform/files/names.h"
 #include "platform/files/resources.h"
 #include "platform/files/volumes.h"
+#include "platform/ui/host_events.h"
 #include "shell/application.h"
 
 namespace fs = std::filesystem;
@@ -173,6 +174,8 @@ TestMachine::~TestMachine() {
   // They lie on this machine, and the next test in this process must not find them open.
   for (RefNum file; (file = CurResFile()) != kResFileNotOpened;) CloseResFile(file);
   host::ForgetVolumes();
+  // An installer's watch on these volumes would take those of the next test's run for disks that came.
+  host::ForgetEventSources();
   RemoveTree(scratch_);
 }
 

@@ -155,6 +155,7 @@ bool NextEvent(EventMask mask, WindowRef only, Ticks sleep, EventRecord& event) 
 }  // namespace
 
 void AddEventSource(std::function<void()> deliver) { gSources.push_back(std::move(deliver)); }
+void ForgetEventSources() { gSources.clear(); }
 
 void PostHighLevelEvent(OSType eventClass, OSType eventID, uint32_t token) {
   gQueue.push_back(

@@ -10,6 +10,9 @@ namespace host {
 // `deliver` is called each time that the engine looks at the queue, and some thirty times a second while it
 // waits, so it must be cheap. It may throw. A source stays for good.
 void AddEventSource(std::function<void()> deliver);
+// Forgets every source, as a new process would. For a test whose machine goes with the volumes that the
+// sources of its installer watch.
+void ForgetEventSources();
 
 // The engine gets an event with the class in `message`, and `eventID` and `token` as given.
 void PostHighLevelEvent(OSType eventClass, OSType eventID, uint32_t token);
