@@ -19,6 +19,7 @@
 #include "platform/ui/host_input.h"
 #include "platform/ui/host_qt.h"
 #include "platform/ui/host_window.h"
+#include "screens/sequence.h"
 #include "shell/application.h"
 #include "shell/fatal_exit.h"
 #include "support/folders.h"
@@ -180,6 +181,9 @@ class UserDriver::Program {
   ~Program() {
     isAbandoned_ = true;
     if (!status_) HandOver();
+    // A run that restarts the computer leaves its screens up for the end of its process, which the next
+    // test's run would share.
+    Do(DisposeScreens);
     host::SetViewer([](Activity) {});
   }
 
