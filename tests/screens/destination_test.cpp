@@ -4,6 +4,8 @@
 
 #include "common/dialog_utils.h"
 #include "common/results.h"
+#include "install/stop_polling.h"
+#include "platform/core/scope_exit.h"
 #include "screens/candidate_volumes.h"
 #include "screens/destination_screen.h"
 #include "screens/easy_screen.h"
@@ -118,6 +120,8 @@ TEST(Destination, AnUpdateGoesToTheInstallationThatTheUserPicks) {
   machine.Write(Bundle(archive).Wizard(DestinationMode::kVolumes).With([](InstallType& type) {
     type.installKind = InstallKind::kUpdate;
   }));
+  // For the tests that follow in this process, whose destination screens would offer the folder found here.
+  const ScopeExit forgetFolder([] { gMatchesFound = gFolderVRefNum = 0; });
   UserDriver user(machine);
   user.WaitFor("“One”");
   user.Screenshot("destination-update");
@@ -147,6 +151,7 @@ TEST(SystemVolume, TheUserStepsThroughThoseThatQualify) {
   machine.PutFolder("Volumes/Spare/usr/local");
 
   std::vector<Result<VRefNum>> answers;
+  const ScopeExit goOn([] { gAbortErr = noErr; });  // for the tests that follow in this process
   UserDriver user([&] {
     GatherVolumes(GatherPass::kFirst);
     for (int i = 0; i < 3; ++i) answers.push_back(GetSystemFolder());

@@ -3,6 +3,9 @@
 #include <gmock/gmock.h>
 #include <unistd.h>
 
+#include "archive/catalog.h"
+#include "install/stop_polling.h"
+#include "platform/core/scope_exit.h"
 #include "platform/files/host_faults.h"
 #include "shell/settings.h"
 #include "support/test_machine.h"
@@ -11,7 +14,19 @@ namespace {
 
 using testing::ElementsAre;
 
-TEST(SavingADocument, CopiesAFileOrAPackageUnderItsWholeName) {
+// A save made while no installer has run, as in a process of its own. An earlier test's catalog would have
+// the copy look for a click on Stop in the event loop, which only the program's thread may run, and a run
+// that was stopped would stop the copy.
+class SavingADocument : public testing::Test {
+ protected:
+  void SetUp() override {
+    gfFiles.clear();
+    gnFiles = 0;
+    gAbortErr = noErr;
+  }
+};
+
+TEST_F(SavingADocument, CopiesAFileOrAPackageUnderItsWholeName) {
   TestMachine machine({{"in/ReadMe.pdf", "pages"},
                        {"in/ReadMe.rtfd/TXT.rtf", "text"},
                        {"in/ReadMe.rtfd/a.png", "a"},
@@ -29,20 +44,24 @@ TEST(SavingADocument, CopiesAFileOrAPackageUnderItsWholeName) {
   EXPECT_EQ(machine.Read("out/Old.rtfd/TXT.rtf"), "text");
 }
 
-TEST(SavingADocument, NeverReplacesAnOrdinaryFolder) {
+TEST_F(SavingADocument, NeverReplacesAnOrdinaryFolder) {
   TestMachine machine({{"in/ReadMe.rtfd/TXT.rtf", "text"}, {"out/Letters/one", "dear"}});
   const auto before = machine.Snapshot();
   EXPECT_EQ(DoFSRefSave(machine.Spec("in/ReadMe.rtfd"), machine.Folder("out"), u"Letters"), dupFNErr);
   EXPECT_EQ(machine.Snapshot(), before);
 }
 
-TEST(SavingADocument, IsDoneWithTheRightsOfTheConsoleUser) {
+TEST_F(SavingADocument, IsDoneWithTheRightsOfTheConsoleUser) {
   if (geteuid() != 0) GTEST_SKIP() << "Only root can act as other users.";
   constexpr uid_t kNobody = 65534;
   TestMachine machine({{"in/License.txt", "terms"}, {"etc/passwd", "root's own"}});
   ASSERT_EQ(chown(machine.Path(TestMachine::kHome).c_str(), kNobody, kNobody), 0);
   setenv("PKEXEC_UID", std::to_string(kNobody).c_str(), 1);
   gInstallType.privilegeFlags.Set(PrivilegeFlag::kRunPrivileged);
+  const ScopeExit forgetUser([] {
+    unsetenv("PKEXEC_UID");
+    gInstallType.privilegeFlags.Set(PrivilegeFlag::kRunPrivileged, false);
+  });
 
   const FSSpec document = machine.Spec("in/License.txt");
   EXPECT_EQ(DoFSRefSave(document, machine.Folder(TestMachine::kHome), u"Licence"), noErr);
@@ -51,7 +70,7 @@ TEST(SavingADocument, IsDoneWithTheRightsOfTheConsoleUser) {
   EXPECT_EQ(machine.Read("etc/passwd"), "root's own");
 }
 
-TEST(SavingADocument, KeepsTheOldFileWhicheverCallFails) {
+TEST_F(SavingADocument, KeepsTheOldFileWhicheverCallFails) {
   TestMachine machine({{"in/License.txt", "new"}});
   const FSSpec document = machine.Spec("in/License.txt");
   int failures = 0;
