@@ -13,6 +13,7 @@
 #include "screens/candidate_volumes.h"
 #include "support/loaded_catalog.h"
 #include "support/opened_installer.h"
+#include "support/user_driver.h"
 
 class ActionTest : public testing::Test {
  protected:
@@ -29,15 +30,19 @@ class ActionTest : public testing::Test {
     GatherVolumes(GatherPass::kFirst);
   }
 
-  // The archive holds nothing but actions. The result is the last one's.
+  // The archive holds nothing but actions. The result is the last one's. They run where the programs of user
+  // drivers run, since Qt is theirs: an alias gets its icon through it, and once it has started any action
+  // serves its windows while it works.
   OSErr Run(const Archive& archive, std::string_view folder = "work") {
-    Load(archive);
     OSErr err = noErr;
-    for (int index = 0; index < gnFiles; ++index) {
-      err = ProcessActionItem(gfFiles[index], index, machine.Folder(folder)).error;
-    }
-    CommitRun();
-    DeleteMovedFiles();
+    OnProgramsThread([&] {
+      Load(archive);
+      for (int index = 0; index < gnFiles; ++index) {
+        err = ProcessActionItem(gfFiles[index], index, machine.Folder(folder)).error;
+      }
+      CommitRun();
+      DeleteMovedFiles();
+    });
     return err;
   }
 

@@ -6,6 +6,7 @@
 #include "actions/dock_items.h"
 #include "platform/core/byte_stream.h"
 #include "platform/system/apple_events.h"
+#include "support/own_process.h"
 #include "support/user_driver.h"
 
 namespace {
@@ -27,7 +28,8 @@ enum class Manner { kQuits, kQuitsWithoutAnswering, kRefuses, kIgnores };
   _exit(0);
 }
 
-class QuitApplications : public testing::Test {
+// The applications that these tests quit are forked from this process.
+class QuitApplications : public InAProcessOfItsOwn {
  protected:
   ProcessSerialNumber Start(const std::string& name, Manner manner, Bundle bundle = {}) {
     const std::string path = "opt/" + name + ".app";

@@ -19,15 +19,27 @@ class Search : public ActionTest {
  protected:
   // The paths of all the targets, from `base` on.
   Names Gather(Archive find, const std::string& base = "work/") {
-    Load(find.Flag(ActionFlag::kGatherFirst));
-    ClearUpdateLocList();
-    HandleSpecialFile(gfFiles[0], 0, machine.Folder("work"), ActionMode::kGather);
     Names paths;
-    for (FSSpec target : gFileList) {
-      if (HasFolderFormTarget(gfFiles[0])) target.name.clear();
-      paths.push_back(FSRefMakePath(target).value_or("?").substr(machine.Path(base).string().size()));
-    }
+    OnProgramsThread([&] {  // as in Run
+      Load(find.Flag(ActionFlag::kGatherFirst));
+      ClearUpdateLocList();
+      HandleSpecialFile(gfFiles[0], 0, machine.Folder("work"), ActionMode::kGather);
+      for (FSSpec target : gFileList) {
+        if (HasFolderFormTarget(gfFiles[0])) target.name.clear();
+        paths.push_back(FSRefMakePath(target).value_or("?").substr(machine.Path(base).string().size()));
+      }
+    });
     return paths;
+  }
+
+  // Looks for the one entry of the archive in the folder, as in Run.
+  ActionResult FirstMatch(const Archive& find, FolderID folder) {
+    ActionResult result;
+    OnProgramsThread([&] {
+      Load(find);
+      result = HandleSpecialFile(gfFiles[0], kNotInCatalog, folder, ActionMode::kFirstMatch);
+    });
+    return result;
   }
 
   void SetVersion(std::string_view path, uint32_t version) {
@@ -228,9 +240,8 @@ TEST_F(Search, AnUpdateLooksForASecondInstallationButKeepsTheFirst) {
   for (const char* path : {"a/Tool", "b/Tool", "c/Tool"}) machine.Put(path, "");
   for (const InstallKind kind : {InstallKind::kInstall, InstallKind::kUpdate}) {
     gInstallType.installKind = kind;
-    Load(Archive().Find("Tool").SearchIn(SearchLocation::kFirstVolume));
     const ActionResult result =
-        HandleSpecialFile(gfFiles[0], kNotInCatalog, machine.Folder(), ActionMode::kFirstMatch);
+        FirstMatch(Archive().Find("Tool").SearchIn(SearchLocation::kFirstVolume), machine.Folder());
     EXPECT_EQ(result.matchCount, kind == InstallKind::kUpdate ? 2 : 1);
     EXPECT_EQ(gfFiles[0].installedFolder(), machine.Folder("a"));
   }
@@ -243,15 +254,14 @@ TEST_F(Search, ALookUpByNameEndsWithWhatItsOneTargetGave) {
   machine.Put(deep + "/Tool", "");
   for (const InstallKind kind : {InstallKind::kInstall, InstallKind::kUpdate}) {
     gInstallType.installKind = kind;
-    Load(Archive().Find("Tool", "V"));
-    const ActionResult result =
-        HandleSpecialFile(gfFiles[0], kNotInCatalog, machine.Folder(deep), ActionMode::kFirstMatch);
+    const ActionResult result = FirstMatch(Archive().Find("Tool", "V"), machine.Folder(deep));
     EXPECT_EQ(result.error, bdNamErr) << int(kind);  // the path is too long for the variable
     EXPECT_EQ(result.matchCount, 1);
   }
 }
 
 TEST(UpdateLocations, HoldEachPlaceOnce) {
+  ClearUpdateLocList();  // as the engine does before each use: an earlier test's search leaves what it found
   const FSSpec a = ItemIn({-1, 20}, "A"), b = ItemIn({-1, 20}, "B"), elsewhere = ItemIn({-2, 20}, "A");
   for (const FSSpec& place : {a, b, elsewhere}) AddToUpdateLocList(place, SpecMatch::kFolder);
   EXPECT_EQ(GetFileIndex(b, SpecMatch::kFolderAndName), -1);

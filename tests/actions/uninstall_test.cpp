@@ -4,6 +4,7 @@
 #include <csignal>
 
 #include "common/messages.h"
+#include "support/own_process.h"
 #include "support/test_machine.h"
 
 namespace {
@@ -17,9 +18,9 @@ Bundle Uninstaller(Archive archive) {
   return Bundle(archive).Set(PrefBit::kOfferUninstall).Set(OptionBit::kUninstallWithoutAsking);
 }
 
-RunResult Uninstall(TestMachine& machine, const Bundle& bundle) {
-  return machine.Install(bundle, {.clockRate = 20});
-}
+// On the real clock: a faster one would be set in an installer forked from this process, which takes Qt along
+// once an earlier test has opened windows here.
+RunResult Uninstall(TestMachine& machine, const Bundle& bundle) { return machine.Install(bundle); }
 
 TEST(Uninstall, LeavesTheDestinationAsItWasBeforeTheInstall) {
   TestMachine machine({{"usr/local/share/fonts/Theirs", "font"}, {"outside", "x"}});
@@ -98,7 +99,10 @@ TEST(Uninstall, DoesNotTakeAFileForTheInstallFolder) {
   EXPECT_THAT(machine.List("App"), ElementsAre("App"));
 }
 
-TEST(Uninstall, ASignalEndsItAtTheNextEntry) {
+// The watch that sends the signal is set up in an installer forked from this process.
+class SignalledUninstall : public InAProcessOfItsOwn {};
+
+TEST_F(SignalledUninstall, EndsAtTheNextEntry) {
   TestMachine machine({{"App/first", ""}, {"App/second", ""}, {"App/third", ""}});
   machine.Write(Uninstaller(Archive().File("App/first").File("App/second").File("App/third")));
   // The host sends it at the moment at which something is deleted from the folder.

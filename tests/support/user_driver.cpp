@@ -163,6 +163,19 @@ void OpenStockResources() {
     throw std::runtime_error("The stock resources could not be opened.");
 }
 
+// The test sees what the job throws.
+void OnProgramsThread(const std::function<void()>& job) {
+  std::exception_ptr failure;
+  HandOver([&] {
+    try {
+      job();
+    } catch (...) {
+      failure = std::current_exception();
+    }
+  });
+  if (failure) std::rethrow_exception(failure);
+}
+
 class UserDriver::Program {
  public:
   explicit Program(std::function<int()> main) {
@@ -189,17 +202,7 @@ class UserDriver::Program {
 
   const std::optional<int>& status() const { return status_; }
 
-  void Do(const std::function<void()>& action) {
-    std::exception_ptr failure;
-    HandOver([&] {
-      try {
-        action();
-      } catch (...) {
-        failure = std::current_exception();
-      }
-    });
-    if (failure) std::rethrow_exception(failure);
-  }
+  void Do(const std::function<void()>& action) { OnProgramsThread(action); }
 
   // The program takes the input before the test sees anything more.
   void Act(const std::function<void()>& action) {

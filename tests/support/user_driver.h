@@ -23,6 +23,11 @@ struct PlacedText;
 // On the test's machine, unless a resource file is open already.
 void OpenStockResources();
 
+// Calls `job` on the thread where the programs of drivers run, and waits for it. Qt belongs for good to the
+// thread that first touched it, so whatever may touch Qt in a test without a driver, such as an action that
+// makes an icon, must go through here.
+void OnProgramsThread(const std::function<void()>& job);
+
 class UserDriver {
  public:
   // Runs the installer of a bundle that has been written. The clock runs ten times as fast as real time.
