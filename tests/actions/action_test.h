@@ -9,6 +9,7 @@
 #include "install/action_driver.h"
 #include "install/moved_items.h"
 #include "install/rollback.h"
+#include "install/stop_polling.h"
 #include "platform/core/property_list.h"
 #include "screens/candidate_volumes.h"
 #include "support/loaded_catalog.h"
@@ -21,6 +22,7 @@ class ActionTest : public testing::Test {
   explicit ActionTest(const Bundle& bundle) : machine{bundle} {}
 
   void SetUp() override {
+    gAbortErr = noErr;  // as at the start of an install run: an earlier test may have stopped its own
     machine.PutFolder("work");
     LoadVariables({{"V", "unset"}});
   }
