@@ -197,7 +197,9 @@ class UserDriver::Program {
     // A run that restarts the computer leaves its screens up for the end of its process, which the next
     // test's run would share.
     Do(DisposeScreens);
-    host::SetViewer([](Activity) {});
+    // Nobody looks any more. A viewer left behind would let engine code that a later test calls on its own
+    // thread touch the windows, which belong to the program's thread, and wait for that thread for good.
+    host::SetViewer(nullptr);
   }
 
   const std::optional<int>& status() const { return status_; }
