@@ -146,9 +146,8 @@ TEST(Rollback, SparesWhatOthersPutInItsFolders) {
 
 TEST(Rollback, OldFileThatAKilledRunLeftAsideSurvivesLaterRuns) {
   TestMachine machine({{"App/file", "old"}});
-  const auto kill = "kill -KILL $(cat \"$QUENNELBRY_ROOT/pid\")";
-  const auto notePID = [&] { machine.Put("pid", std::to_string(getpid())); };
-  EXPECT_EQ(machine.Install(Archive().File("App/file", "new").Script(kill), {.prepare = notePID}).status,
+  // The script's shell is the installer's own child.
+  EXPECT_EQ(machine.Install(Archive().File("App/file", "new").Script("kill -KILL $PPID")).status,
             128 + SIGKILL);
 
   EXPECT_THAT(machine.Install(Archive().File("App/file", "newer")), Succeeded());
