@@ -10,6 +10,7 @@
 #include "platform/files/host_faults.h"
 #include "platform/files/host_folders.h"
 #include "support/folders.h"
+#include "support/own_process.h"
 #include "support/user_driver.h"
 
 namespace {
@@ -53,9 +54,10 @@ TEST(Rollback, RestoresEverythingThatTheEntriesChanged) {
   EXPECT_EQ(machine.Snapshot(), before);
 }
 
-// The file calls are shared out among several tests, which run side by side.
+// The file calls are shared out among several tests, which run side by side. Each fails one of them in an
+// installer forked from this process.
 constexpr int kShares = 6;
-class FailingFileCall : public testing::TestWithParam<int> {};
+class FailingFileCall : public InAProcessOfItsOwn, public testing::WithParamInterface<int> {};
 
 TEST_P(FailingFileCall, LeavesTheOldVersionOrTheNewOne) {
   TestMachine machine;
