@@ -9,6 +9,7 @@
 #include "platform/core/scope_exit.h"
 #include "platform/files/host_faults.h"
 #include "platform/files/host_folders.h"
+#include "screens/candidate_volumes.h"
 #include "support/folders.h"
 #include "support/own_process.h"
 #include "support/user_driver.h"
@@ -313,6 +314,7 @@ TEST(MovedItems, FolderStaysOnlyWhenItHoldsSomething) {
 
 TEST(MovedItems, ThatCannotBeDeletedGoToTheTrashUnderAFreeName) {
   TestMachine machine;
+  gCandidateHdl = {{.vRefNum = machine.Folder().vRefNum}};  // not those of an earlier run's machine
   for (const char* contents : {"first", "second"}) {
     machine.Put("file", contents);
     ASSERT_EQ(MoveItemAside(machine.Spec("file")), noErr);
