@@ -2,6 +2,7 @@
 
 #include "install/permissions.h"
 #include "install/run_ending.h"
+#include "install/run_flags.h"
 #include "install/support.h"
 #include "platform/files/folders.h"
 #include "screens/candidate_volumes.h"
@@ -253,6 +254,7 @@ TEST(InstallRun, ListPackagesForgetWhatWasPickedInThem) {
   Archive archive;
   archive.Package("Partly").Package("Picked", 1).Package("Whole").Package("Picked too", 1);
   ASSERT_EQ(LoadCatalog(archive.Package("Ordinary").Package("Inner", 1)), noErr);
+  gEasyInstall = false;  // a custom install, whatever an earlier run in this process was
   for (PackageRec& package : gPackages) package.checkState = kOn;
   gPackages[1].disclosure = gPackages[3].disclosure = Disclosure::kListWithNested;
   gPackages[1].checkState = kPartly;
