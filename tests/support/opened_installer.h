@@ -9,6 +9,7 @@
 #include "platform/files/volumes.h"
 #include "screens/candidate_volumes.h"
 #include "shell/main_loop.h"
+#include "shell/multi_cd.h"
 #include "shell/run_state.h"
 #include "support/bundle_writer.h"
 #include "support/test_machine.h"
@@ -21,7 +22,8 @@ class OpenedInstaller : public TestMachine {
     gAppResRefNum = *FSOpenResourceFile(InContents("Resources/Installer.rsrc"));
     ClearResArray(ResSlot::kApplication);
     SetResArray(ResSlot::kApplication, 0, gAppResRefNum);
-    gDoneFlag = false;  // an installer that ran before in this process may have ended
+    gDoneFlag = false;          // an installer that ran before in this process may have ended
+    gInstallerWasOnCD = false;  // or have been a CD's copy, which lets go of the first segment
     GetExtraCodeCalls();
     gCandidateHdl = {{.vRefNum = Folder().vRefNum}};
   }
