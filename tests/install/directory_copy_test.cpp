@@ -6,6 +6,7 @@
 #include "install/directory_delete.h"
 #include "install/fork_copy.h"
 #include "install/stop_polling.h"
+#include "platform/core/scope_exit.h"
 #include "platform/files/host_faults.h"
 #include "screens/progress.h"
 #include "support/test_machine.h"
@@ -111,7 +112,7 @@ TEST(DeleteDirectory, TakesLockedItemsAndLinksButNotWhatLinksLeadTo) {
 
 TEST(DeleteDirectory, AStopEndsItUnlessItIsCleanUp) {
   TestMachine machine({{"App/a", ""}, {"App/b", ""}});
-  gAbortErr = kUserStopped;
+  const ScopedValue stopped(gAbortErr, kUserStopped);  // for this test's run alone
   EXPECT_EQ(DeleteDirectory(machine.Spec("App")), kUserStopped);
   EXPECT_THAT(machine.List("App"), ElementsAre("b"));
   EXPECT_EQ(DeleteDirectory(machine.Spec("App"), Deletion::kCleanUp), noErr);
