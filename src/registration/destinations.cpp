@@ -11,10 +11,10 @@ std::optional<std::vector<RegDestRec>> gRegDestResHdl;
 
 }  // namespace
 
+// None when the installer has none, as the list starts out at start-up.
 void LoadRegistrationDestinations() {
-  if (const auto resource = MyGet1Resource("RDst"_os, kDestinationsID)) {
-    gRegDestResHdl = ReadCountedRecords<RegDestRec>(*resource);
-  }
+  const auto resource = MyGet1Resource("RDst"_os, kDestinationsID);
+  gRegDestResHdl = resource ? std::optional(ReadCountedRecords<RegDestRec>(*resource)) : std::nullopt;
 }
 
 bool HasRegistrationDestinations() { return gRegDestResHdl.has_value(); }

@@ -152,17 +152,8 @@ TEST_F(FormDialog, ReturnBelongsToItemOneAndCancelNeedsNoCancelButton) {
   }
 }
 
-// The destinations that an installer has loaded stay for the rest of the process.
-class FormDialogWithoutDestinations : public FormDialog {
- protected:
-  void SetUp() override {
-    if (!HasRegistrationDestinations()) return;
-    const testing::TestInfo& test = *testing::UnitTest::GetInstance()->current_test_info();
-    GTEST_SKIP() << "An earlier test in this process has loaded registration destinations. Run this one in "
-                    "a process of its own: --gtest_filter="
-                 << test.test_suite_name() << "." << test.name();
-  }
-};
+// The product's resources have no destinations.
+using FormDialogWithoutDestinations = FormDialog;
 
 TEST_F(FormDialogWithoutDestinations, CannotBeSentEvenByReturn) {
   UserDriver& user =
