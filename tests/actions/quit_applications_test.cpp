@@ -28,9 +28,14 @@ enum class Manner { kQuits, kQuitsWithoutAnswering, kRefuses, kIgnores };
   _exit(0);
 }
 
-// The applications that these tests quit are forked from this process.
-class QuitApplications : public InAProcessOfItsOwn {
+class QuitApplications : public testing::Test {
  protected:
+  void SetUp() override {
+    SKIP_ONCE_WINDOWS_WERE_OPENED(
+        "The applications that this test quits are forked from this process, and an earlier test has opened "
+        "windows in it.");
+  }
+
   ProcessSerialNumber Start(const std::string& name, Manner manner, Bundle bundle = {}) {
     const std::string path = "opt/" + name + ".app";
     bundle.Info("CFBundleName", name).WriteTo(machine.Path(path));
