@@ -43,7 +43,6 @@ Rect GetControlBounds(ControlRef control);
 void SetControlBounds(ControlRef control, const Rect& bounds);
 void MoveControl(ControlRef control, Point topLeft);
 
-// What is left out stays as it is.
 // QuickDraw's transfer modes, as an edit field shows its text in them.
 enum TransferMode : int16_t {
   srcCopy = 0,
@@ -57,6 +56,7 @@ enum TransferMode : int16_t {
   grayishTextOr = 49,
 };
 
+// What is left out stays as it is.
 struct ControlFontStyle {
   std::optional<FontID> font;
   std::optional<int> size;
