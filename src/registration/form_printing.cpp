@@ -22,10 +22,8 @@ bool PrintRegistration(const std::function<void(const Rect& page)>& draw) {
   }
   if (!session.PageSetupDialog() || !session.PrintDialog()) return false;
   const Rect page = session.pageRect();
-  const OSErr err = session.PrintDocument(1, [&](int) { draw(page); });
-  // Once the user has asked for the page, a page that did not come out is told, as for the documents.
-  if (err != noErr && err != userCanceledErr) GenericTellUser(msg::kCannotPrint, err);
-  return err == noErr;
+  // A page that did not come out is not told: the form stays up for another try.
+  return session.PrintDocument(1, [&](int) { draw(page); }) == noErr;
 }
 
 // The form keeps to the top third, which the card leaves free.

@@ -143,6 +143,19 @@ TEST_F(FormPrintingWithNoDisplay, WhereNothingCanPrintTheUserIsTold) {
               HasSubstr(MacRomanToUTF8(GetMessage(msg::kCannotPrint))));
 }
 
+TEST(FormPrinting, APageThatDidNotComeOutLeavesTheFormUpForAnotherTry) {
+  Product product(NameFormResources(Behavior::kPrintAsText, {}));
+  UserDriver user([] { DisplayInstallerRegistration(kFormID); });
+  user.Type("Zoë");
+  user.Click("Go");
+  user.ChoosePath(product.Path("no such folder/page.pdf"));
+  EXPECT_THAT(user.Text(), Not(HasSubstr(MacRomanToUTF8(GetMessage(msg::kCannotPrint)))));
+  user.Click("Go");
+  user.ChoosePath(product.Path("page.pdf"));
+  user.Finish();
+  EXPECT_THAT(OutputOf(product, "pdftotext -layout page.pdf -"), HasSubstr("Name: Zoë"));
+}
+
 TEST(FormPrinting, TextIsALineForEachValueOnOnePage) {
   Form form = NameForm(Behavior::kPrintAsText);
   for (int i = 1; i <= 40; ++i) form.Field({0, 0, 10, 16}, "Extra", std::to_string(i)).Hidden();
