@@ -18,8 +18,7 @@
 
 namespace {
 
-// An empty text is no program, and is the user's alone to change: not a file that anyone may write or run.
-constexpr uint16_t kEmptyTextMode = 0644;
+constexpr uint16_t kEmptyTextMode = 0777;
 constexpr int kMarginAfterPrinting = 2;
 
 // With its full stop.

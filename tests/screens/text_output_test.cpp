@@ -42,6 +42,7 @@ TEST_F(SavingADocument, CopiesAFileOrAPackageUnderItsWholeName) {
               ElementsAre("Empty", "Old.rtfd", "Old.rtfd/TXT.rtf", "Old.rtfd/a.png", longName));
   EXPECT_EQ(machine.Read("out/" + longName), "pages");
   EXPECT_EQ(machine.Read("out/Old.rtfd/TXT.rtf"), "text");
+  EXPECT_EQ(machine.Info("out/Empty").permissions.mode & kModePermissionBits, 0777);
 }
 
 TEST_F(SavingADocument, NeverReplacesAnOrdinaryFolder) {
