@@ -26,6 +26,8 @@ constexpr int kBoxColumnWidth = 22;
 constexpr int kInfoColumnWidth = 26;
 constexpr int kInfoMargin = 36;  // at the right of a row, where neither a name nor its click reaches
 constexpr ResID kSeparatorPictureID = 1024;
+constexpr int kNameRise = 2;          // of the bottom of a name's box
+constexpr int kNameMeasureSize = 12;  // of the name's clickable width, a size smaller than it is drawn
 
 int ghOffset = 0;  // the indentation of one level; 0 in a list without nested packages
 
@@ -106,7 +108,9 @@ void PackNameDraw(int row, const Rect& column, bool /*selected*/) {
   const PackageRec& package = PackageInRow(row);
   if (package.IsSeparator()) return DrawSeparator(column);
   TextSize(kScreenTextSize);
-  const Rect box = {column.top + 2, column.left + Indentation(package), column.bottom, column.right};
+  const int indentation = Indentation(package);
+  const Rect box = {column.top, column.left + indentation, column.bottom - kNameRise,
+                    column.right + indentation};
   DrawThemeTextBox(package.name, box, {.wrap = Wrapping::kNone});
 }
 
@@ -141,7 +145,7 @@ void PackCheckClick(int row, const Rect& /*column*/, Point /*where*/) {
 void PackNameClick(int row, const Rect& column, Point where) {
   const PackageRec& package = PackageInRow(row);
   const int nameLeft = column.left + Indentation(package);
-  const int nameRight = nameLeft + GetThemeTextWidth(package.name, {.size = kScreenTextSize});
+  const int nameRight = nameLeft + GetThemeTextWidth(package.name, {.size = kNameMeasureSize});
   if (where.h >= nameLeft - kBoxColumnWidth && where.h < nameRight) PackCheckClick2(row);
 }
 
