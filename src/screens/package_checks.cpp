@@ -62,33 +62,28 @@ void FixParentPackage(int index) {
   }
 }
 
-// Whether it was checked.
-bool UncheckRival(int rival, int chosen) {
-  if (gPackages[rival].checkState == kOff) return false;
+void UncheckRival(int rival, int chosen) {
+  if (gPackages[rival].checkState == kOff) return;
   SetCheckState(rival, kOff);
-  // What is nested in a closed row has no row of its own, and would be installed unseen.
+  // Its nested packages would otherwise stay checked out of sight, and be installed.
   const bool holdsChosen = rival < chosen && chosen < EndOfSubtree(rival);
   if (!holdsChosen) FixChildren(rival, kOff);
-  return true;
 }
 
-// Unchecks the other entries between the two separators around `entries[position]`. The parents of all
-// of them then sum up what is left; among the rivals may be the chosen one's own parent.
+// Unchecks the other entries between the two separators around `entries[position]`. No parent is summed up
+// again afterwards: a parent keeps the state that it had before its group was cleared.
 void FixMEPS(std::span<const int16_t> entries, int position) {
   const int chosen = entries[position];
   const int endOfChosen = EndOfSubtree(chosen);
-  std::vector<int> rivals;
   for (const int step : {-1, 1}) {
     for (int i = position + step; i >= 0 && i < std::ssize(entries); i += step) {
       if (gPackages[entries[i]].IsSeparator()) break;
       // Clearing the chosen package's own nested packages would sum it back to unchecked, so that a
       // checked member of a group with nested packages would install nothing.
       if (chosen < entries[i] && entries[i] < endOfChosen) continue;
-      if (UncheckRival(entries[i], chosen)) rivals.push_back(entries[i]);
+      UncheckRival(entries[i], chosen);
     }
   }
-  for (const int rival : rivals) FixParentPackage(rival);
-  FixParentPackage(chosen);
 }
 
 // `entries` are the packages as the one who asks sees them: the list's rows, or all.

@@ -72,14 +72,15 @@ TEST(PackageChecks, AnExclusiveGroupKeepsOneChoiceAndNothingOfItsRival) {
   Toggle("Imperial");
   EXPECT_EQ(Checked(), "Core Help");
 
-  // A nested package of a member, in an open row, is a choice of its parent, which its rival gives way to.
+  // A nested package of a member, in an open row, is a member too: checking it clears the others, and its own
+  // parent among them, which is not summed up again and leaves it checked.
   gPackIndexes.insert(std::ranges::find(gPackIndexes, IndexOf("Metric")) + 1, IndexOf("Tables"));
   Toggle("Imperial");
   Toggle("Tables");
-  EXPECT_EQ(Checked(), "Core Metric Tables Help");
+  EXPECT_EQ(Checked(), "Core Tables Help");
   Toggle("Imperial");
   ChangeOnePackage(IndexOf("Tables"), CheckState::kOn);
-  EXPECT_EQ(Checked(), "Core Metric Tables Help");
+  EXPECT_EQ(Checked(), "Core Tables Help");
 }
 
 TEST(PackageChecks, AChosenMemberOfAGroupKeepsWhatIsNestedInIt) {
