@@ -134,16 +134,6 @@ void RedrawProgressText(int item) {
   My_QDFlushPortBuffer();
 }
 
-// The state and the name share a line, which is divided anew for each state, in whatever language.
-void FitStateItem() {
-  Rect state = GetDIRect(gProgressDialog, kProgressStateItem);
-  Rect name = GetDIRect(gProgressDialog, kProgressNameItem);
-  state.right = state.left + GetThemeTextWidth(gProgRdWrStr, {.size = kScreenTextSize});
-  name.left = state.right + kNameMargin;
-  SetDIRect(gProgressDialog, kProgressStateItem, state);
-  SetDIRect(gProgressDialog, kProgressNameItem, name);
-}
-
 void DrawProgressFrameItem(DialogRef dialog, int item) {
   if (gBillboardAreaVisible) DrawGrayFrame(dialog, item);
 }
@@ -240,9 +230,7 @@ void SetProgressReadWrite(Message state) {
   if (!gProgressDialog || state == gProgRdWrState) return;
   gProgRdWrState = state;
   gProgRdWrStr = GetMessage(state).view();
-  FitStateItem();
-  DrawProgressText(gProgressDialog, kProgressStateItem);
-  RedrawProgressText(kProgressNameItem);
+  RedrawProgressText(kProgressStateItem);
 }
 
 void SetProgressFileName(std::string_view name) {
