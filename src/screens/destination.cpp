@@ -47,15 +47,13 @@ OSErr ChangedDestination(EasyRedraw redraw) {
   gRecalcSelSize = true;
   const bool isRoot = gDirID == fsRtDirID;
   gDestKind = isRoot ? DestKind::kVolumeRoot : DestKind::kFolder;
+  if (!isRoot) gCustomIconRef = GetIconRefFromFile(ItemIn(ChosenDestination(), {}));
 
   const Result<CatInfo> folder = GetCatalogNameInfo(ItemIn(ChosenDestination(), {}));
   if (folder) {
     gReply.fName = folder->spec.name;
     gFolderVRefNum = isRoot ? VRefNum{0} : gReply.vRefNum;
-    if (!isRoot) {
-      gFolderDirID = gDirID;
-      gCustomIconRef = GetIconRefFromFile(folder->spec);
-    }
+    if (!isRoot) gFolderDirID = gDirID;
     // A parent's destination may come before there is a popup, and with it a selection to measure.
     if (redraw == EasyRedraw::kYes && gEasyCustomPopMenu) {
       DrawDriveFreeSize(gEasyDialog, kEasyFreeSizeItem);

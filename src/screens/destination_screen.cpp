@@ -125,17 +125,27 @@ void EnableDisableContinueButton() {
 
 // ---- Select Folder
 
-void MoveDestinationTo(FolderID folder) {
+OSErr MoveDestinationTo(FolderID folder) {
   gReply.vRefNum = folder.vRefNum;
   gDirID = folder.dirID;
-  ChangedDestination(EasyRedraw::kNo);
+  return ChangedDestination(EasyRedraw::kNo);
 }
 
 // A folder that has gone, or whose volume is no candidate, leaves the destination as it was.
 void ChangeEasySelectFolder(const FSSpec& chosen) {
+  const SFReply reply = gReply;
+  const DirID dirID = gDirID;
+  const DestKind kind = gDestKind;
+  const IconRef icon = gCustomIconRef;
   GatherVolumes(GatherPass::kAgain);
   const Result<FolderID> folder = GetFolderID(chosen);
-  if (folder && FindCandidateVolume(folder->vRefNum)) MoveDestinationTo(*folder);
+  if (!folder || !FindCandidateVolume(folder->vRefNum)) return;
+  if (MoveDestinationTo(*folder) == noErr) return;
+  gReply = reply;
+  gDirID = dirID;
+  gDestKind = kind;
+  gCustomIconRef = icon;
+  ChangeDestinationSelection();
 }
 
 void EasySelectFolder() {
