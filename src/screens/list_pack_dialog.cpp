@@ -53,10 +53,9 @@ Point TrianglePlace(const Rect& column) { return {column.top, column.left + 1}; 
 Point TriangleTrackPlace(const Rect& column) { return {column.top + 4, column.left + 3}; }
 Point CheckBoxPlace(const Rect& column) { return {column.top, column.left + 1}; }
 
-UserItemProc TextItem(const Str255& text, FontFace face = kFacePlain) {
+UserItemProc TextItem(const Str255& text) {
   return [=](DialogRef dialog, int item) {
     const DrawingScope scope(dialog);
-    TextFace(face);
     DrawThemeTextBox(text, GetDIRect(dialog, item));
   };
 }
@@ -92,7 +91,7 @@ class ListPackDialog {
 ListPackDialog::ListPackDialog(ListPackState& state) : state_(state) {
   const PackageRec& package = state.package();
   SetDialogDefaultItem(dialog_, kStdOkItemIndex);
-  SetDIProc(dialog_, kTitleItem, TextItem(package.name, kFaceBold));
+  SetDIProc(dialog_, kTitleItem, TextItem(package.name));
   SetDIProc(dialog_, kHeaderItem, TextItem(package.listHeader));
   SetDIProc(dialog_, kFooterItem, TextItem(package.listFooter));
   SetControlActive(GetDIControl(dialog_, kHelpButton), bool(package.helpPict));

@@ -109,6 +109,8 @@ bool CheckRoomOn(const VolumeRec& volume) {
 bool ShowListPacks() {
   if (gEasyInstall && gnPackages == 0) return true;
   const std::optional<VolumeRec> volume = DestinationVolume();
+  // A destination that is no candidate has no record to give the block size and the free space: there is
+  // nothing to size the choices by, and reading on would read past the list of volumes.
   if (!volume) return false;
 
   gManualSelectSize = gManualSelectLength = 0;
