@@ -50,7 +50,8 @@ std::optional<VRefNum> AskForVolume(const std::vector<VolumeRec>& volumes) {
     SetDIProc(dialog, item, [&](DialogRef in, int which) { DrawVolumeItem(in, which, volumes[shown]); });
   }
 
-  DialogRunner runner(dialog, {.cancelItem = kStdCancelItemIndex});
+  // It has no cancel item, so Escape does not cancel it; with no display it is cancelled all the same.
+  DialogRunner runner(dialog, {.safeItem = kStdCancelItemIndex});
   for (;;) {
     const int item = runner.NextItem();
     if (item == kStdOkItemIndex) return volumes[shown].vRefNum;

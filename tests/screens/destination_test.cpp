@@ -162,7 +162,8 @@ TEST(SystemVolume, TheUserStepsThroughThoseThatQualify) {
   user.Click("Next Disk");
   user.Click("Next Disk");
   user.Click("OK");
-  user.Press(kEscapeCharCode);
+  user.Press(kEscapeCharCode);  // which is no answer
+  user.Click("Cancel");
   user.Finish();
 
   EXPECT_EQ(answers.at(0).value_or(0), machine.Folder("Volumes/Spare").vRefNum);
