@@ -42,6 +42,7 @@ Result<FSSpec> FindDocument(const TextScreenRec& screen) {
   return FindBundleResource(name + ".rtfd");
 }
 
+// This host's text view reads from memory: no temporary copy goes to the user's Documents folder.
 Result<TXNObject> LoadText(ByteSpan text, const TextScreenRec& screen) {
   return TXNObject::CreateFromData(screen.dialog, GetTextArea(screen, kSideMargin), text);
 }
@@ -59,7 +60,7 @@ Result<TXNObject> LoadPackage(const FSSpec& package, const TextScreenRec& screen
 
   const MarkedText marked = ReplaceNSPictureWithPicture(AsText(*text));
   Result<TXNObject> view = LoadText(AsBytes(marked.text), screen);
-  if (view) PutPicturesBack(*view, marked.pictureNames, *folder);
+  if (view && !PutPicturesBack(*view, marked.pictureNames, *folder)) return Failure(paramErr);
   return view;
 }
 

@@ -49,10 +49,12 @@ MarkedText ReplaceNSPictureWithPicture(std::string_view richText) {
   return marked;
 }
 
-void PutPicturesBack(TXNObject& view, const std::vector<CFString>& pictureNames, FolderID package) {
+bool PutPicturesBack(TXNObject& view, const std::vector<CFString>& pictureNames, FolderID package) {
+  if (pictureNames.empty()) return true;
   // From the last to the first, so that no replacement moves a marker that is still to come, and a picture
   // that appears twice gets both its places.
   CFString text = view.text();
+  if (text.empty()) return false;
   for (auto name = pictureNames.rbegin(); name != pictureNames.rend(); ++name) {
     const CFString marker = MarkerOf(*name);
     const size_t offset = text.rfind(marker);
@@ -62,4 +64,5 @@ void PutPicturesBack(TXNObject& view, const std::vector<CFString>& pictureNames,
       view.ReplaceWithPicture(offset, marker.size(), *picture);
     }
   }
+  return true;
 }

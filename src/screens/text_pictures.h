@@ -12,5 +12,6 @@ struct MarkedText {
 // From a picture's group that is malformed on, the text stays as it is.
 MarkedText ReplaceNSPictureWithPicture(std::string_view richText);
 
-// The marker of a picture that is missing or damaged stays in view.
-void PutPicturesBack(TXNObject& view, const std::vector<CFString>& pictureNames, FolderID package);
+// The marker of a picture that is missing or damaged stays in view. False when there are pictures and the
+// view holds no text at all: the document is then not shown.
+bool PutPicturesBack(TXNObject& view, const std::vector<CFString>& pictureNames, FolderID package);

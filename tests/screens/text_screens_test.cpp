@@ -175,6 +175,20 @@ TEST(ReadMeScreen, APackageShowsItsOwnPicturesAndNoOthers) {
   });
 }
 
+TEST(ReadMeScreen, APackageWhosePicturesLeaveNoTextShowsNothing) {
+  TestMachine machine;
+  machine.Write(WithDocument(kReadMe, "ReadMe.rtfd/TXT.rtf",
+                             "{\\rtf1 {\\info {{\\NeXTGraphic a.png \\width10 \\height10\n}\xAC}}}"));
+  UserDriver user(machine);
+  user.Settle();
+  user.Do([] {
+    TextScreenRec screen = {.dialog = gReadMeDialog, .isReadMe = true, .textID = kReadMe};
+    EXPECT_FALSE(GetDisplayData(screen));
+    EXPECT_FALSE(screen.textObject);
+    EXPECT_EQ(screen.documentSpec.value_or(FSSpec()).name.str(), "ReadMe.rtfd");
+  });
+}
+
 TEST(ReadMeScreen, KeepsTheDocumentFoundLastForALanguageThatHasNone) {
   Bundle bundle = WithDocument(kReadMe, "ReadMe.txt", "Hello");
   ResourceMap resources;
