@@ -61,6 +61,7 @@ std::optional<std::string> DocumentResourceName(ResID id) {
 std::optional<ResID> FirstDocumentID(TextScreen kind) {
   const auto base = static_cast<ResID>(kind);
   const int own = GeneralLanguage() + 1;
+  // Outside 1 to 99 the ID would be one of the other screen's documents, or of none: the base stands in.
   if (own > 0 && own < kDocumentsPerScreen && DocumentResourceName(base + own)) return base + own;
   return DocumentResourceName(base) ? std::optional(base) : std::nullopt;
 }

@@ -242,6 +242,7 @@ void TXNObject::KeyDown(const EventRecord& event) {
   }
 }
 
+// The view selects nothing and cannot be edited, so only a click on its scroll bar does anything.
 void TXNObject::Click(const EventRecord& event) {
   DocumentWidget& widget = *contents_->widget;
   const QPoint local = host::ToQPoint(GlobalToLocal(event.window, event.where));
