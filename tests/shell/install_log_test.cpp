@@ -1,3 +1,4 @@
+#include "common/messages.h"
 #include "install/support.h"
 #include "platform/core/byte_stream.h"
 #include "platform/core/text_encoding.h"
@@ -44,7 +45,8 @@ TEST(InstallLog, NamesWhatWasInstalled) {
   EXPECT_EQ(ModeOf(machine, "Install Log"), 0644);
 }
 
-TEST(InstallLog, NamesWhatAMergeRemovedAndAdded) {
+// Replaces a nameless resource by one named "Notes".
+Archive MergeOfANamedResource() {
   ResourceMap old, fresh;
   old.Add({"TEXT"_os, 2});
   fresh.Add({"TEXT"_os, 2, {}, "Notes"});
@@ -55,11 +57,32 @@ TEST(InstallLog, NamesWhatAMergeRemovedAndAdded) {
       .File("Patch")
       .ResourceFork(*fresh.Serialize())
       .MergeInto(1);
+  return archive;
+}
+
+TEST(InstallLog, NamesWhatAMergeRemovedAndAdded) {
   TestMachine machine;
-  ASSERT_THAT(machine.Install(Bundle(archive).Log()), Succeeded());
+  ASSERT_THAT(machine.Install(Bundle(MergeOfANamedResource()).Log()), Succeeded());
   const std::vector<std::string> lines = LinesOf(machine, "Install Log");
   EXPECT_THAT(lines, testing::Contains(EndsWith(": TEXT 2")).Times(1));
   EXPECT_THAT(lines, testing::Contains(testing::ContainsRegex("^Added .*: TEXT 2 .*Notes")).Times(1));
+}
+
+TEST(InstallLog, QuotesNamesWithTheMarksOfTheUsersLanguage) {
+  ByteWriter texts;
+  texts.U16(msg::kRightQuote.index);
+  for (int index = 1; index < msg::kLeftQuote.index; ++index) texts.String("");
+  texts.String("\xC7").String("\xC8");  // in Mac Roman
+  ResourceMap french;
+  french.Add({"STR#"_os, msg::kLeftQuote.list, texts.bytes()});
+  TestMachine machine;
+  setenv("LANGUAGE", "fr", 1);
+  ASSERT_THAT(machine.Install(Bundle(MergeOfANamedResource())
+                                  .Log()
+                                  .Translate(Translation(1).LocalizedFileIn("fr.lproj"))
+                                  .File("Resources/fr.lproj/Localized.rsrc", AsText(*french.Serialize()))),
+              Succeeded());
+  EXPECT_THAT(LinesOf(machine, "Install Log"), testing::Contains(EndsWith(": TEXT 2 \u00ABNotes\u00BB")));
 }
 
 TEST(InstallLog, GoesWhereTheSettingsSayAndTreatsAnOldOneAsTheySay) {
