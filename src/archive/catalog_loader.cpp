@@ -114,14 +114,13 @@ std::vector<VRefNum> VolumesFromTheFirstDown() {
 }
 
 // Gives an open temporary file, on the first volume that will take it and the catalog: one that takes no file
-// is passed over, as is one that turns out to be full once the file is open.
+// is passed over, as is one that turns out to be full once the file is open. Past the last volume there is
+// none on which to make the file.
 Result<RefNum> UncompCatalog(uint64_t position, uint32_t compressedLength) {
-  OSErr refusal = nsvErr;
   for (const VRefNum volume : VolumesFromTheFirstDown()) {
     const Result<FSSpec> file = CreateTemporaryFile(volume);
     if (!file) {
       if (file.error() != vLckdErr && file.error() != wPrErr) return file.failure();
-      if (refusal != dskFulErr) refusal = file.error();
       continue;
     }
     const Result<RefNum> fork = OpenTemporaryFile(*file);
@@ -130,10 +129,8 @@ Result<RefNum> UncompCatalog(uint64_t position, uint32_t compressedLength) {
     if (err == noErr) return fork;
     CloseAndDelete(*fork, Fork::kData);
     if (err != dskFulErr) return Failure(err);
-    refusal = err;
   }
-  // Past the last volume, a full disk is what the user can do something about.
-  return Failure(refusal);
+  return Failure(nsvErr);
 }
 
 OSErr LoadCatalog(const SegmentHeader& segment) {

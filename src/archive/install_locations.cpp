@@ -135,6 +135,7 @@ ResolvedLocation ProcessInstLocByItem(const InstallLocList& list, int number, VR
   if (domain != kUserDomain) return Resolve(location, domain);
 
   const ConsoleUserScope user;
+  // Resolved as root instead, the user's folders would be made, and then owned, by root.
   if (user.error() != noErr) return {.error = user.error()};
   return Resolve(location, domain);
 }

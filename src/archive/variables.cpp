@@ -52,7 +52,7 @@ size_t ReplaceVars(std::string& buffer, size_t length, size_t maxLength, SelfRef
       scan = end;
       continue;
     }
-    // The percent sign that "%%" gives must not open a reference.
+    // What "%%" gives, a percent sign unless it was set to more, must not open a reference.
     scan = reference->offset + (reference->name.empty() ? value.size() : 0);
     if (newLength > buffer.size()) buffer.resize(newLength);
     std::memmove(&buffer[reference->offset + value.size()], &buffer[end], length - end);
@@ -120,8 +120,7 @@ Handle VarName2Value(std::string_view name) {
 OSErr SetVarValue_ROUTINE(std::string_view name, std::string_view value) {
   const Handle variable = VarName2Value(name);
   if (!variable) return kSkipped;
-  // An action that names no variable must not change what "%%" stands for.
-  if (!name.empty()) SetHandleContents(variable, AsBytes(value));
+  SetHandleContents(variable, AsBytes(value));
   return noErr;
 }
 

@@ -18,7 +18,7 @@ OSErr SetupInstallVarList(ByteSpan resource);
 Handle VarName2Value(std::string_view name);
 inline Handle GetVariable(std::string_view name) { return VarName2Value(name); }
 
-// `kSkipped` when there is no such variable.
+// `kSkipped` when there is no such variable. The empty name sets what "%%" stands for.
 OSErr SetVarValue_ROUTINE(std::string_view name, std::string_view value);
 
 // Replaces references in the first `length` bytes and returns the new length. A reference whose value would

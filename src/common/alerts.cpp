@@ -125,8 +125,7 @@ OwnedDialog NewAlertDialog(ResID id, const CFString& message) {
 void GenericTellUser(Message message, OSErr error) {
   const Form form = FormOfAlert();
   const CFString text = TakeMessage(message, form);
-  // With the resources missing, the numbers are all that there is to tell.
-  const CFString detail = error != noErr || text.empty() ? DetailLine(message, error) : CFString();
+  const CFString detail = error != noErr ? DetailLine(message, error) : CFString();
   const CFString description = StoredText(GetErrorDescription(error));
   const CFString explanation = Joined(detail, u"  ", description);
   if (gInstallType.IsUnattended()) return RecordMessage(ToUTF8(Joined(text, u"\n", explanation)), error);

@@ -7,6 +7,7 @@
 #include "common/resource_files.h"
 #include "platform/files/folders.h"
 #include "platform/files/names.h"
+#include "platform/system/users.h"
 #include "screens/candidate_volumes.h"
 
 std::optional<FSSpec> gTemporaryFolderSpec;
@@ -17,15 +18,37 @@ constexpr std::string_view kSystemFileName = "System";
 constexpr std::string_view kOwnTemporaryFolderName = ".QARN Temp Items";
 // Replaced items wait there to be put back, so nobody else may be able to change them.
 constexpr uint16_t kOwnerOnlyMode = 0700;
+constexpr uint16_t kPermissionBits = 07777;
+
+// One that is there already may have been put there by somebody else, who could then change what waits in it.
+Result<FolderID> EarlierOwnTemporaryFolder(const FSSpec& spec) {
+  const Result<CatInfo> info = PBGetCatInfoSync(spec);
+  if (!info) return info.failure();
+  if (!info->isFolder || info->IsSymbolicLink()) return Failure(dirNFErr);
+  const bool isPrivate = info->permissions.userID == GetEffectiveUserID() &&
+                         (info->permissions.mode & kPermissionBits) == kOwnerOnlyMode;
+  return isPrivate ? Result(info->folder()) : Failure(afpAccessDenied);
+}
+
+// A folder that others could enter is no use, and is not left behind.
+Result<FolderID> NewOwnTemporaryFolder(const FSSpec& spec) {
+  const Result<FolderID> folder = FSpDirCreate(spec);
+  if (!folder) return folder;
+  if (OSErr err = FSSetMode(spec, kOwnerOnlyMode)) {
+    HDelete(spec);
+    return Failure(err);
+  }
+  return folder;
+}
 
 Result<FolderID> MakeOwnTemporaryFolder(VRefNum volume) {
   const FolderID root{volume, fsRtDirID};
   const FolderID desktop = FindFolder(volume, kDesktopFolderType, kDontCreateFolder).value_or(root);
   const FSSpec spec = ItemIn(desktop.vRefNum == volume ? desktop : root, kOwnTemporaryFolderName);
-  const Result<FolderID> folder = CreateDirectory(spec.name, spec.parent());
+  const Result<FolderID> folder =
+      ItemExists(spec) ? EarlierOwnTemporaryFolder(spec) : NewOwnTemporaryFolder(spec);
   if (!folder) return folder;
   gTemporaryFolderSpec = spec;
-  FSSetMode(spec, kOwnerOnlyMode);
   FSpSetIsInvisible(spec);
   return folder;
 }

@@ -18,6 +18,8 @@
 RefNum gLogRefNum = 0;
 OSType gLogType = "TEXT"_os;
 OSType gLogCreator = "text"_os;
+Str255 gLeftQuote;
+Str255 gRightQuote;
 
 namespace {
 
@@ -135,9 +137,9 @@ void ResLogCallBack(OSType type, ResID id, std::string_view name, Message label)
   WriteLogFile3(label, OSTypeToString(type));
   if (name.empty()) return WriteLogFile(NumToString(id), LogEnding::kReturn);
   WriteLogFile(NumToString(id), LogEnding::kBlank);
-  WriteLabel(msg::kLeftQuote, LogEnding::kNone);
+  WriteLogFile(gLeftQuote, LogEnding::kNone);
   WriteLogFile(name, LogEnding::kNone);
-  WriteLabel(msg::kRightQuote, LogEnding::kReturn);
+  WriteLogFile(gRightQuote, LogEnding::kReturn);
 }
 
 OSErr DeleteTryLog(const FSSpec& item) {

@@ -7,6 +7,10 @@
 
 extern RefNum gLogRefNum;  // 0 while none is open
 
+// Around a resource's name in the log. Start-up sets them once the user's language is chosen.
+extern Str255 gLeftQuote;
+extern Str255 gRightQuote;
+
 // Of the log and of other saved texts.
 extern OSType gLogType;
 extern OSType gLogCreator;

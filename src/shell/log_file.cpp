@@ -118,6 +118,16 @@ OSErr DeliverLog(const FSSpec& log, FolderID folder) {
   return ItemExists(*place) ? AppendLog(log, *place) : FSpFileCopy(log, folder, place->name);
 }
 
+// A move within the volume needs no room, so a full disk cannot keep the log in the hidden temporary folder.
+// Nor can a namesake at the root, which keeps its name while the log takes the next free one.
+OSErr MoveToVolumeRoot(const FSSpec& log) {
+  const FolderID root{log.vRefNum, fsRtDirID};
+  std::string name = gInstallType.logFileName.str();
+  Result<FSSpec> place = NamedLogIn(root, name);
+  while (place && ItemExists(*place)) place = NamedLogIn(root, name = AutoSuffixName(name));
+  return place ? PBCatMoveSync(log, root, place->name) : place.error();
+}
+
 // A byte that goes on a UTF-8 character begun before it.
 bool IsContinuationByte(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
 
@@ -151,10 +161,11 @@ void MoveLogToOtherFolder(const FSSpec& log) {
   const int index = UniqueID2Index(gInstallType.logFolderID);
   const bool hasFolder =
       index >= 0 && gfFiles[index].IsFolder() && gfFiles[index].flags.Has(ItemFlag::kCreated);
-  if ((hasFolder && DeliverLog(log, gfFiles[index].installedFolder()) == noErr) ||
-      DeliverLog(log, {log.vRefNum, fsRtDirID}) == noErr) {
+  if (hasFolder && DeliverLog(log, gfFiles[index].installedFolder()) == noErr) {
     DiscardItem(log);
+    return;
   }
+  MoveToVolumeRoot(log);
 }
 
 void DeleteLogFile(const LogFile& log) {

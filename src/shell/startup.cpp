@@ -225,10 +225,13 @@ void OfferRegistration() {
   if (gInstallType.flowFlags.Has(FlowFlag::kRegistrationMenu)) AddRegistrationMenuItem();
 }
 
-// The second byte of the number formats, when a product brings its own.
-void LoadThousandsSeparator() {
+// The second byte of the number formats, when a product brings its own. The quote marks come from the
+// user's language, whose file is the current one now.
+void LoadNumberAndQuoteMarks() {
   const Bytes formats = GetResource("itl0"_os, 0).value_or(Bytes());
   if (formats.size() > 1) gThousands = AsText(formats).substr(1, 1);
+  gLeftQuote = GetMessage(msg::kLeftQuote);
+  gRightQuote = GetMessage(msg::kRightQuote);
 }
 
 // The plug-in may answer with the negated number of a popup item.
@@ -267,7 +270,7 @@ void InitGlobals() {
   BuildScreens(useFirstPackageName);
   OfferRegistration();
   GetTextFileTypeCreator();
-  LoadThousandsSeparator();
+  LoadNumberAndQuoteMarks();
   PrecheckPackages();
   ShowDefaultInstallChoice();
   gShowEasyDialog = true;

@@ -218,7 +218,7 @@ TEST(Catalog, ExpandsOnTheFirstVolumeThatTakesItAndGivesUpAfterTheLast) {
   gCandidateHdl = {{.vRefNum = higher.first}};
   EXPECT_EQ(installer.LoadArchive(), noErr);
   installer.LockVolume(lower.second);
-  EXPECT_THAT(installer.LoadArchive(), testing::AnyOf(vLckdErr, wPrErr));
+  EXPECT_EQ(installer.LoadArchive(), nsvErr);
   gCandidateHdl = {};
   EXPECT_EQ(installer.LoadArchive(), nsvErr);
 }

@@ -89,8 +89,10 @@ TEST(Variables, AreSetAndTestedByActions) {
     EXPECT_EQ(gfFiles[1].flags.Has(ItemFlag::kSucceeded), holds);
   }
   EXPECT_EQ(SetVarValue_ROUTINE("NOSUCH", "x"), kSkipped);
-  SetVarValue_ROUTINE("", "x");
-  EXPECT_EQ(ReplaceVarsInText("%%"), "%");
+  // The empty name is that of what "%%" stands for; its value is never taken for the start of a reference.
+  EXPECT_EQ(SetVarValue_ROUTINE("", "x%"), noErr);
+  EXPECT_EQ(ReplaceVarsInText("%%%%"), "x%x%");
+  EXPECT_EQ(InString("%%%%"), "x%x%");
 }
 
 TEST(Variables, OfAListThatPromisesMoreThanItHoldsAreThoseThatItHoldsWhole) {

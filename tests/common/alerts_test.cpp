@@ -136,10 +136,11 @@ TEST_P(AlertsWithNoDisplay, AreWrittenOutAndDeclinedOrStopped) {
   EXPECT_THAT(testing::internal::GetCapturedStderr(), AllOf(HasSubstr("Abacus"), HasSubstr("1009:11,-34")));
 }
 
-TEST(AlertsWithoutResources, StillLeaveTheirNumbers) {
+TEST(AlertsWithoutResources, StillLeaveTheirNumbersWhenThereIsAnError) {
   testing::internal::CaptureStderr();
+  GenericTellUser(kWithParameter, fnfErr);
   GenericTellUser(kWithParameter);
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "1009:11,0\n");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "1009:11,-43\n\n");
   EXPECT_EQ(GenericAskUser(msg::kQuitToInstall), Answer::kCancel);
 }
 

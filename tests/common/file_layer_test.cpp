@@ -165,6 +165,39 @@ TEST(Paths, WhereItMayWriteOnlyItsDesktopItMakesAFolderThatOnlyItCanWrite) {
   EXPECT_TRUE(info.HasFinderFlag(kIsInvisible));
 }
 
+// One that somebody else has put there, or that others may enter, could hold what they put in it for us.
+TEST(Paths, ItTakesAnEarlierFolderOfItsOwnOnlyWhenOnlyItCanEnterIt) {
+  constexpr uid_t kNobody = 65534;
+  if (geteuid() != 0) GTEST_SKIP() << "Only root can act as other users.";
+  const struct {
+    uid_t owner;
+    std::filesystem::perms mode;
+    bool isTaken;
+  } kCases[] = {{kNobody, std::filesystem::perms::owner_all, true},
+                {kNobody, std::filesystem::perms::all, false},
+                {0, std::filesystem::perms::owner_all, false}};
+  for (const auto& [owner, mode, isTaken] : kCases) {
+    TestMachine machine;
+    const std::string desktop = std::string(TestMachine::kHome) + "/Desktop";
+    machine.PutFolder(desktop + "/.QARN Temp Items");
+    const std::filesystem::path earlier = machine.Path(desktop + "/.QARN Temp Items");
+    ASSERT_EQ(chown(machine.Path(desktop).c_str(), kNobody, kNobody), 0);
+    ASSERT_EQ(chown(earlier.c_str(), owner, owner), 0);
+    std::filesystem::permissions(earlier, mode);
+    gTemporaryFolderSpec.reset();
+    ASSERT_EQ(seteuid(kNobody), 0);
+    const Result<FolderID> folder = GetTemporaryFolder(host::kStartupVolume, TempFolderCache::kIgnore);
+    ASSERT_EQ(seteuid(0), 0);
+
+    EXPECT_EQ(bool(folder), isTaken) << owner << " " << int(mode);
+    EXPECT_EQ(gTemporaryFolderSpec.has_value(), isTaken);
+    if (isTaken) {
+      EXPECT_EQ(*folder, machine.Folder(desktop + "/.QARN Temp Items"));
+    }
+    EXPECT_EQ(std::filesystem::status(earlier).permissions(), mode);
+  }
+}
+
 TEST(ResourceFiles, ALookupFallsBackOnThePartnerAndNoFurther) {
   TestMachine machine;
   OpenWithText(machine, "other", {1, 2, 3, 4});

@@ -1,7 +1,13 @@
+#include <sys/stat.h>
+
+#include "archive/catalog.h"
+#include "common/messages.h"
 #include "install/support.h"
 #include "platform/core/byte_stream.h"
 #include "platform/core/text_encoding.h"
 #include "shell/log_file.h"
+#include "shell/settings.h"
+#include "support/loaded_catalog.h"
 #include "support/own_process.h"
 
 namespace {
@@ -44,7 +50,8 @@ TEST(InstallLog, NamesWhatWasInstalled) {
   EXPECT_EQ(ModeOf(machine, "Install Log"), 0644);
 }
 
-TEST(InstallLog, NamesWhatAMergeRemovedAndAdded) {
+// Replaces a nameless resource by one named "Notes".
+Archive MergeOfANamedResource() {
   ResourceMap old, fresh;
   old.Add({"TEXT"_os, 2});
   fresh.Add({"TEXT"_os, 2, {}, "Notes"});
@@ -55,11 +62,32 @@ TEST(InstallLog, NamesWhatAMergeRemovedAndAdded) {
       .File("Patch")
       .ResourceFork(*fresh.Serialize())
       .MergeInto(1);
+  return archive;
+}
+
+TEST(InstallLog, NamesWhatAMergeRemovedAndAdded) {
   TestMachine machine;
-  ASSERT_THAT(machine.Install(Bundle(archive).Log()), Succeeded());
+  ASSERT_THAT(machine.Install(Bundle(MergeOfANamedResource()).Log()), Succeeded());
   const std::vector<std::string> lines = LinesOf(machine, "Install Log");
   EXPECT_THAT(lines, testing::Contains(EndsWith(": TEXT 2")).Times(1));
   EXPECT_THAT(lines, testing::Contains(testing::ContainsRegex("^Added .*: TEXT 2 .*Notes")).Times(1));
+}
+
+TEST(InstallLog, QuotesNamesWithTheMarksOfTheUsersLanguage) {
+  ByteWriter texts;
+  texts.U16(msg::kRightQuote.index);
+  for (int index = 1; index < msg::kLeftQuote.index; ++index) texts.String("");
+  texts.String("\xC7").String("\xC8");  // in Mac Roman
+  ResourceMap french;
+  french.Add({"STR#"_os, msg::kLeftQuote.list, texts.bytes()});
+  TestMachine machine;
+  setenv("LANGUAGE", "fr", 1);
+  ASSERT_THAT(machine.Install(Bundle(MergeOfANamedResource())
+                                  .Log()
+                                  .Translate(Translation(1).LocalizedFileIn("fr.lproj"))
+                                  .File("Resources/fr.lproj/Localized.rsrc", AsText(*french.Serialize()))),
+              Succeeded());
+  EXPECT_THAT(LinesOf(machine, "Install Log"), testing::Contains(EndsWith(": TEXT 2 \u00ABNotes\u00BB")));
 }
 
 TEST(InstallLog, GoesWhereTheSettingsSayAndTreatsAnOldOneAsTheySay) {
@@ -106,6 +134,39 @@ TEST(InstallLog, LeavesWhatIsNotAnEarlierLogWhereItsFolderIsMissing) {
     }));
     EXPECT_EQ(machine.Read("Install Log"), "precious");
     EXPECT_THAT(LinesOf(machine, "Install Log.1"), testing::Contains("Finished."));
+  }
+}
+
+// Moved, the log needs no room on the disk, which a copy could not find on a full one.
+TEST(InstallLog, IsMovedToTheRootWhereItsFolderCannotTakeIt) {
+  const struct {
+    uint16_t folderID;
+    const char* place;
+  } kCases[] = {{99, "Install Log.1"}, {1, "Install Log"}};
+  for (const auto& [folderID, place] : kCases) {
+    const bool hasNamesake = folderID == 99;
+    TestMachine machine({{"Volumes/Disk/hidden/Install Log", "log"}, {"Volumes/Disk/gone/file", ""}});
+    if (hasNamesake) machine.Put("Volumes/Disk/Install Log", "precious");
+    ASSERT_EQ(LoadCatalog(Archive().Folder("App").ID(1)), noErr);
+    gfFiles[0].flags.Set(ItemFlag::kCreated);
+    gfFiles[0].SetInstalledFolder(machine.Folder("Volumes/Disk/gone"));
+    machine.Remove("Volumes/Disk/gone");
+    gInstallType = {};
+    gInstallType.logFileName = "Install Log";
+    gInstallType.logFolderID = folderID;
+    const auto identity = [&](const std::string& path) {
+      struct stat status = {};
+      EXPECT_EQ(stat(machine.Path(path).c_str(), &status), 0) << path;
+      return std::pair(status.st_dev, status.st_ino);
+    };
+    const auto log = identity("Volumes/Disk/hidden/Install Log");
+
+    MoveLogToOtherFolder(machine.Spec("Volumes/Disk/hidden/Install Log"));
+    EXPECT_FALSE(machine.Exists("Volumes/Disk/hidden/Install Log")) << place;
+    EXPECT_EQ(identity("Volumes/Disk/" + std::string(place)), log) << place;
+    if (hasNamesake) {
+      EXPECT_EQ(machine.Read("Volumes/Disk/Install Log"), "precious");
+    }
   }
 }
 

@@ -82,6 +82,7 @@ std::optional<uint32_t> UserInVariable(const char* name) {
 
 uint32_t GetUserID() { return getuid(); }
 uint32_t GetGroupID() { return getgid(); }
+uint32_t GetEffectiveUserID() { return geteuid(); }
 
 std::optional<uint32_t> HostGroupID(uint32_t group) {
   if (group == kStaffGroup) return GroupNamed("staff");

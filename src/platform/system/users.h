@@ -11,6 +11,8 @@ constexpr OSErr errAuthorizationCanceled = userCanceledErr;
 // The real ones: root's in a privileged copy, whoever it acts as.
 uint32_t GetUserID();
 uint32_t GetGroupID();
+// The user whose rights this process uses at the moment, and who owns what it makes.
+uint32_t GetEffectiveUserID();
 
 constexpr uint32_t kWheelGroup = 0;
 constexpr uint32_t kStaffGroup = 20;
