@@ -179,10 +179,10 @@ OSErr GoToDiskOf(const FileItemRec& item) {
   return noErr;
 }
 
+OSErr GoToSegment(int segment) { return segment != gSegmentNumber ? OpenNextSegment(segment) : noErr; }
+
 OSErr SeekInArchive(int segment, uint32_t offset) {
-  if (segment != gSegmentNumber) {
-    if (OSErr err = OpenNextSegment(segment)) return err;
-  }
+  if (OSErr err = GoToSegment(segment)) return err;
   if (offset > gSegment.end) return ReportReadError(eofErr);
   gSegment.position = offset;
   return noErr;
