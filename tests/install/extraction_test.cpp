@@ -242,6 +242,16 @@ TEST(Extraction, MergeThatIsGivenUpAfterTheFileWasFilledCountsItOnce) {
   EXPECT_FALSE(machine.Exists("App/addition"));
 }
 
+// Only a merge of resources puts the target's dates back.
+TEST(Extraction, MergeOfDataAloneLeavesTheTargetTheDateOfTheAddition) {
+  TestMachine machine;
+  Archive archive;
+  archive.File("App/Tool", "head ").ID(1).File("Patch", "tail").MergeInto(1);
+  ASSERT_THAT(machine.Install(archive), Succeeded());
+  EXPECT_EQ(machine.Read("App/Tool"), "head tail");
+  EXPECT_GT(machine.Info("App/Tool").modificationDate, kArchiveDate);
+}
+
 // A merge into what a find action did not find is given up once its file has been made in the temporary
 // folder, where an install location of the merge's number has sent it.
 Bundle MergeWithoutTarget() {
