@@ -55,8 +55,17 @@ std::optional<FSSpec> ChooseFolderAsUser(const NavOptions& options) {
 }
 
 Result<FolderID> AskForInstallLoc(const LocationRequest& request) {
+  // The destination that the user chose on the destination screen is the same after the question.
+  const SFReply reply = gReply;
+  const DirID dirID = gDirID;
+  const VRefNum lastVolume = gFolderVRefNum;
+  const DirID lastFolder = gFolderDirID;
   if (gGatheringInfoDialog) HideWindow(gGatheringInfoDialog);
-  const ScopeExit restoreWindows([] {
+  const ScopeExit restoreWindows([&] {
+    gReply = reply;
+    gDirID = dirID;
+    gFolderVRefNum = lastVolume;
+    gFolderDirID = lastFolder;
     if (gGatheringInfoDialog) ShowWindow(gGatheringInfoDialog);
     SetArrowCursor();
     if (ProgNeedUpdate()) ForceProgressUpdate();

@@ -128,11 +128,10 @@ Result<RefNum> SearchNearSource(WantedSegment wanted) {
   return SearchUpForParentBNDLFolder(source, wanted);
 }
 
+// A CD may need any drive, so every disk that can be ejected makes way for one.
 void MakeRoomForDisk(const DiskRec& disk) {
   for (const VRefNum volume : MountedVolumes()) {
-    // A disk that can be written to is not in the drive that a CD needs.
-    const bool isCD = PBHGetVInfoSync(volume).value_or({}).isLocked;
-    if (volume == gVolume || (isCD && disk.diskKind == kCDROMDisk)) EjectDisk(volume);
+    if (volume == gVolume || disk.diskKind == kCDROMDisk) EjectDisk(volume);
   }
 }
 
@@ -163,7 +162,7 @@ Result<RefNum> SwapDisk(const WantedSegment& wanted) {
 }
 
 Result<RefNum> AskForSegment(const WantedSegment& wanted) {
-  if (GetIsFloppy(gVolume)) EjectDisk(gVolume);
+  if (GetIsFloppy(gVolume) && gSegmentNumber > 2) EjectDisk(gVolume);
   const std::string number = NumToString(wanted.number);
   while (true) {
     const std::optional<FSSpec> file =
@@ -184,5 +183,6 @@ Result<RefNum> AskForSegment(const WantedSegment& wanted) {
 }
 
 void EjectDisk(VRefNum volume) {
+  // The destination stays: ejecting it mid-run would take what has been installed, and the rollback, with it.
   if (volume != gReply.vRefNum && DrvIsEjectable(volume)) UnmountVolume(volume);
 }

@@ -37,7 +37,9 @@ OSErr InstallFileEntry(FileItemRec& item, int index) {
   const OSErr err = FetchFile(job);
   // Or the pass over its disk would install it again.
   if (item.diskNumber != 0) item.flags.Set(ItemFlag::kDone);
-  if (err != noErr) return err == kSkipped ? noErr : err;  // a file that was skipped has been counted
+  // One that was given up after it was made is there all the same; one that was skipped has been counted.
+  if (err == kSkipped && !item.flags.Has(ItemFlag::kInstalled)) return noErr;
+  if (err != noErr && err != kSkipped) return err;
 
   gInstalledaFile = true;
   if (FileIsUpdateFile(item)) return ApplyUpdateFile(job);

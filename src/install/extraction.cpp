@@ -91,11 +91,13 @@ class Stream {
   Sink sink_;
 };
 
+bool HoldsBlockOf(const FileItemRec& item) {
+  return gCombinedBlock && gCombinedBlock->segment == item.segmentNumber &&
+         gCombinedBlock->offset == item.dataOffset;
+}
+
 OSErr ExpandCombinedBlock(const FileItemRec& item) {
-  if (gCombinedBlock && gCombinedBlock->segment == item.segmentNumber &&
-      gCombinedBlock->offset == item.dataOffset) {
-    return noErr;
-  }
+  if (HoldsBlockOf(item)) return noErr;
   if (item.rsrcCompLength > kChunkSize) return kWrongLengthErr;
   CombinedBlock block = {item.segmentNumber, item.dataOffset};
   const auto collect = [&](ByteSpan data) {
@@ -130,8 +132,11 @@ class ArchiveSource : public ContentSource {
   OSErr FillFork(const FSSpec& file, Fork fork, bool isWanted) const {
     if (LengthOf(fork) == 0) return noErr;
     const Result<RefNum> opened = isWanted ? OpenFile(file, fsRdWrPerm, fork) : 0;
-    if (!opened) return GenericReadUser(msg::kCannotOpenFile, opened.error(), NameOnDisk(item_));
+    if (!opened) return TellUserAboutFile(msg::kCannotOpenFile, opened.error(), NameOnDisk(item_));
     ScopedFork output(*opened);
+    if (IsFirstToRead(fork)) {
+      if (OSErr err = GoToSegment(item_.segmentNumber)) return err;  // that has told of its failure
+    }
 
     const auto write = [&](ByteSpan data) {
       gCRC = UpdateCRC(data);
@@ -141,7 +146,14 @@ class ArchiveSource : public ContentSource {
     OSErr err =
         item_.flags.Has(ItemFlag::kCombined) ? TakeFromBlock(fork, write) : TakeFromStream(fork, write);
     if (err == noErr) err = output.Close();
-    return GenericReadUser(msg::kCannotInstallFile, err, NameOnDisk(item_));
+    return ReportExtractionError(err, NameOnDisk(item_));
+  }
+
+  // The fork whose data are read first, from the segment where the item's data begin. A block that is held
+  // already is not read again.
+  bool IsFirstToRead(Fork fork) const {
+    if (item_.flags.Has(ItemFlag::kCombined) && HoldsBlockOf(item_)) return false;
+    return fork == Fork::kData || item_.dataLength == 0;
   }
 
   // The resource fork's stream follows the data fork's without a gap, perhaps in another segment.

@@ -27,6 +27,9 @@
 
 namespace {
 
+// Made in a temporary folder to update or merge into another file. Most are used up before the run ends.
+std::vector<FSSpec> gUsedUpFiles;
+
 OSErr ReportCreationError(OSErr err) { return GenericReadUser(msg::kCannotCreateFile, err); }
 
 Result<FSSpec> CreateTemporaryFile(VRefNum volume) {
@@ -79,6 +82,7 @@ OSErr MyCreateFile(FileJob& job) {
   if (!file) return ReportCreationError(file.error());
   job.file = *file;
   RecordCreatedItem(*file);
+  if (IsUsedUp(job.item)) gUsedUpFiles.push_back(*file);
   return noErr;
 }
 
@@ -176,10 +180,22 @@ OSErr InstallFile(FileJob& job, ContentSource& source) {
   return err == noErr && MyProgressAbort() ? kUserStopped : err;
 }
 
-OSErr GenericReadUser(Message message, OSErr error, std::string_view name) {
+void DeleteUsedUpFiles() {
+  for (const FSSpec& file : std::exchange(gUsedUpFiles, {})) DiscardItem(file);
+}
+
+OSErr TellUserAboutFile(Message message, OSErr error, std::string_view name) {
   if (error == noErr || error == kSkipped || error == kUserStopped || gReceivedAbortEvent) return error;
-  if (error == dskFulErr && !name.empty()) message = msg::kDiskFullWhileWriting;
   ParamText(name);
-  GenericTellUser(error == ioErr ? msg::kDiskError : message, error);
+  GenericTellUser(message, error);
   return error;
+}
+
+OSErr GenericReadUser(Message message, OSErr error, std::string_view name) {
+  return TellUserAboutFile(error == ioErr ? msg::kDiskError : message, error, name);
+}
+
+OSErr ReportExtractionError(OSErr error, std::string_view name) {
+  return GenericReadUser(error == dskFulErr ? msg::kDiskFullWhileWriting : msg::kCannotInstallFile, error,
+                         name);
 }

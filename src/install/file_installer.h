@@ -36,6 +36,15 @@ class ContentSource {
 // After kSkipped the entry has left no trace. What a failure leaves is for the rollback to undo.
 OSErr InstallFile(FileJob& job, ContentSource& source);
 
-// Shows a message about a file, whose name is its ^0, unless the result is no failure or is a stop. An I/O
-// error and a full disk have messages of their own. Returns the result.
+// Deletes what is left of the files that were made in a temporary folder to update or merge into another:
+// those given up after they were filled. Ends the run with its other temporary files.
+void DeleteUsedUpFiles();
+
+// Shows a message about a file, whose name is its ^0, unless the result is no failure or is a stop. Returns
+// the result.
+OSErr TellUserAboutFile(Message message, OSErr error, std::string_view name = {});
+// The same, but an I/O error has a message of its own.
 OSErr GenericReadUser(Message message, OSErr error, std::string_view name = {});
+// For contents that could not be extracted from the archive, or copied from a shadow file: an I/O error and a
+// full disk have messages of their own.
+OSErr ReportExtractionError(OSErr error, std::string_view name);

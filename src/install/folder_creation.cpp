@@ -34,10 +34,13 @@ OSErr ReportFolderError(OSErr err) {
   return err;
 }
 
+// Only what the run creates takes the log: a folder that was there already is not named, nor does it hold
+// the log.
 void LogFolder(const FoundFolder& folder) {
+  if (folder.existed) return;
   const bool isFirst = gLogRefNum == 0;
   CreateLogFile(folder.id);
-  if (gLogRefNum == 0 || folder.existed) return;
+  if (gLogRefNum == 0) return;
   WriteLogFile2(isFirst ? msg::kLogFirstFolder : msg::kLogFolderCreated, GetFullPathNameLog(folder.id));
 }
 

@@ -69,7 +69,9 @@ void CheckForDupeFolder() {
   const auto top = std::ranges::find_if(gfFiles, [](const FileItemRec& item) {
     return item.IsFolder() && item.depth == 0 && item.locationKind == LocationKind::kInstallFolder;
   });
-  if (top == gfFiles.end() || gDirID == fsRtDirID) return;
+  if (top == gfFiles.end()) return;
+  // A volume named like the top folder is not that folder, and there is no folder above its root to go to.
+  if (gDirID == fsRtDirID) return;
   // Case counts: from one level up, "App" would be a neighbour of the chosen "app".
   const Result<FSSpec> folder = CatalogItemIn(ChosenDestination(), *top);
   if (const std::optional<FSSpec> place = DestinationNamedLike(folder, TextMatch::kExact))

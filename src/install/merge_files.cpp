@@ -13,15 +13,12 @@
 namespace {
 
 // The target's fork is written once, when all of the merge has succeeded.
-OSErr MergeResourceForks(const FSSpec& source, const FSSpec& target) {
-  const Result<ResourceMap> resources = ReadResourceFork(source);
-  if (!resources) return noErr;  // without resources that can be read there is only the data fork to add
-
+OSErr MergeResourceForks(const ResourceMap& resources, const FSSpec& target) {
   const Result<ResourceMap> existing = ReadResourceFork(target);
   if (!existing && existing.error() != eofErr) return existing.error();
   ResourceMap merged = existing.value_or({});
   if (OSErr err =
-          CopyResources(*resources, merged, MergeKind::kRawResources, {.replaceExisting = true}).error) {
+          CopyResources(resources, merged, MergeKind::kRawResources, {.replaceExisting = true}).error) {
     return err;
   }
   return WriteResourceFork(target, merged);
@@ -32,9 +29,14 @@ OSErr MergeInto(const FSSpec& target, const FileItemRec& item, const FSSpec& sou
   if (!before) return before.error();
   if (before->IsSymbolicLink()) return paramErr;
 
-  if (OSErr err = MergeResourceForks(source, target)) return err;
+  // Without resources that can be read there is only the data fork to add, and the target's dates are those
+  // that the addition gives it.
+  const Result<ResourceMap> resources = ReadResourceFork(source);
+  if (resources) {
+    if (OSErr err = MergeResourceForks(*resources, target)) return err;
+  }
   const OSErr err = item.dataLength != 0 ? AppendDataFork(source, target) : noErr;
-  if (!gInstallType.optionBits.Has(OptionBit::kMergeGivesNewDates)) {
+  if (resources && !gInstallType.optionBits.Has(OptionBit::kMergeGivesNewDates)) {
     SetFileDates(target, {before->creationDate, before->modificationDate});
   }
   return err;

@@ -68,7 +68,7 @@ class DiskSource : public ContentSource {
  private:
   OSErr ReportMissing(OSErr err) const {
     if (CheckPrefBit(PrefBit::kSkipMissingSources)) return kSkipped;
-    return GenericReadUser(msg::kCannotOpenFile, err, NameOnDisk(item_));
+    return TellUserAboutFile(msg::kCannotOpenFile, err, NameOnDisk(item_));
   }
 
   OSErr FillFork(const FSSpec& file, Fork fork, WantedForks wanted, ByteCopy copy) const {

@@ -83,6 +83,7 @@ bool BelongsToThisRun(const FileItemRec& item) {
 }  // namespace
 
 OSErr ReplaceFile(const FSSpec& existing, FileItemRec& item, ReplaceFlags flags) {
+  // Before anything is moved: an action that does not run now must not take the user's item aside.
   if (!BelongsToThisRun(item)) return kSkipped;
   const Result<CatInfo> old = GetCatalogNameInfo(existing);
   if (!old) return old.error();

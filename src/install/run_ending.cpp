@@ -28,6 +28,7 @@ constexpr int kFailureTextItem = 3;
 
 OSErr KeepChanges() {
   KillShadowFilesHandle();
+  DeleteUsedUpFiles();  // one that was given up would stay, and keep its temporary folder from going
   for (const VRefNum volume : VolumesWithMovedItems()) {
     if (OSErr err = FlushVol(volume)) return GenericReadUser(msg::kDiskError, err);
   }
@@ -40,6 +41,7 @@ OSErr KeepChanges() {
 
 void TakeBackChanges() {
   KillShadowFilesHandle();
+  DeleteUsedUpFiles();
   DiscardLogFile();  // first, since it may lie in a folder that is to go
   DeleteInstalledFiles();
   FinishFolderModes();  // of those that hold what is not ours

@@ -18,16 +18,32 @@ namespace {
 constexpr std::string_view kArchiveFolderInBundle = "InstallerData";
 constexpr std::string_view kResourcesInBundle = "Resources/Installer.rsrc";
 
-// A file of type 'APPL' has its resources in its resource fork, a bundle in a resource file beside its data.
-Result<RefNum> OpenApplicationResources(const FSSpec& segment) {
-  if (FSpGetFInfo(segment).value_or({}).fdType == "APPL"_os) return FSpOpenResFile(segment);
+bool IsApplicationFile(const FSSpec& segment) {
+  return FSpGetFInfo(segment).value_or({}).fdType == "APPL"_os;
+}
+
+// The folder of a bundle's data, whose resources lie beside it.
+Result<CatInfo> BundleDataFolder(const FSSpec& segment) {
   const Result<CatInfo> dataFolder = PBGetCatInfoSync(segment.parent());
   if (!dataFolder || dataFolder->spec.name != kArchiveFolderInBundle) return Failure(fnfErr);
+  return dataFolder;
+}
+
+// A file of type 'APPL' has its resources in its resource fork, a bundle in a resource file beside its data.
+Result<RefNum> OpenApplicationResources(const FSSpec& segment) {
+  if (IsApplicationFile(segment)) return FSpOpenResFile(segment);
+  const Result<CatInfo> dataFolder = BundleDataFolder(segment);
+  if (!dataFolder) return dataFolder.failure();
   const Result<FSSpec> resources = FindRelativeItem(dataFolder->spec.parent(), kResourcesInBundle);
   return resources ? FSOpenResourceFile(*resources) : resources.failure();
 }
 
 }  // namespace
+
+bool IsApplicationSegment(RefNum segment) {
+  const Result<FSSpec> file = GetFileLocation(segment);
+  return file && (IsApplicationFile(*file) || BundleDataFolder(*file));
+}
 
 void OpenSubResFile(RefNum segment) {
   const Result<FSSpec> file = GetFileLocation(segment);

@@ -8,6 +8,9 @@
 // The sub-disk whose entries take the resources that are open.
 extern uint32_t gSubDisk;
 
+// Whether the segment is the data of an installer application: the data fork of a file of type 'APPL', or the
+// data of a bundle.
+bool IsApplicationSegment(RefNum segment);
 // Opens and localises the resources of the application whose data fork, or bundle, holds this fork.
 void OpenSubResFile(RefNum segment);
 // Gives the entries of `gSubDisk` the resource file that is open, `gResRefNum`.

@@ -12,11 +12,14 @@
 #include "install/stop_polling.h"
 #include "platform/core/clock.h"
 #include "platform/core/scope_exit.h"
+#include "platform/files/forks.h"
+#include "platform/files/resources.h"
 #include "screens/billboard_display.h"
 #include "screens/billboards.h"
 #include "screens/progress.h"
 #include "shell/multi_cd.h"
 #include "shell/privileges.h"
+#include "shell/run_state.h"
 
 VRefNum gOrigVRefNum = 0;
 DirID gOrigDirID = 0;
@@ -32,6 +35,7 @@ constexpr int kReadAttempts = 4;  // a scratched disk may give the data after al
 
 struct OpenSegment {
   int number = 0;
+  uint32_t archiveID = 0;
   RefNum fork = 0;
   uint64_t position = 0;
   uint64_t end = 0;  // of the files' data
@@ -48,14 +52,31 @@ void SetupSourceDirID() {
   if (const Result<FSSpec> bundle = GetBundleFSSpec()) gSourceDirID = bundle->parID;
 }
 
-// The first segment has to be closed only where its disk may have to be ejected.
+// The first segment has to be closed only where its disk may have to be ejected. The resources of the disk
+// stay open.
 void CloseSegment() {
   if (gSegment.fork != 0 && (gSegment.number != 1 || gInstallerWasOnCD)) {
     CloseFile(gSegment.fork);
     if (gSegment.number == 1) gSeg1RefNum = 0;
   }
   gSegment.fork = 0;
+}
+
+// A floppy that held them goes with them, unless it holds the segment that is open.
+void CloseEarlierResources() {
+  const Result<FSSpec> file = gResRefNum != gAppResRefNum ? GetResFileLocation(gResRefNum) : Failure(fnfErr);
   CloseSubResFile();
+  if (!file || !GetIsFloppy(file->vRefNum)) return;
+  const Result<VRefNum> segmentVolume = gSegment.fork != 0 ? GetVRefNum(gSegment.fork) : Failure(fnfErr);
+  if (!segmentVolume || *segmentVolume != file->vRefNum) EjectDisk(file->vRefNum);
+}
+
+// When an installer that was copied from its CD reads floppies, the floppy of the resources that are open is
+// not wanted by a disk of another archive.
+bool LeavesFloppyOfResources() {
+  if (!gInstallerWasOnCD || gResRefNum == gAppResRefNum || !GetIsFloppy(gVolume)) return false;
+  if (gSegmentNumber < 1 || gSegmentNumber > gArcnDisks) return false;
+  return gArcDiskHdl[gSegmentNumber - 1].archiveID != gSegment.archiveID;
 }
 
 WantedSegment CurrentlyWanted() {
@@ -82,6 +103,18 @@ Result<RefNum> FindSegment() {
   return wanted.disk ? SwapDisk(wanted) : AskForSegment(wanted);
 }
 
+// The resources that are open stay until an installer application is found as the segment: one of this
+// archive brings back the installer's own, another archive's brings its own. A plain segment file leaves them
+// open, so that the entries that they serve are not sent back to their disk.
+void TakeResourcesOf(const SegmentHeader& header) {
+  const bool isOwn = header.archiveID == gSeg1UniqueID;
+  const bool isTheWanted = header.archiveID == CurrentlyWanted().archiveID;
+  if (gSegment.number != 1 && !IsApplicationSegment(gSegment.fork)) return;
+  if (isOwn && !isTheWanted) return;  // taken where a disk of another archive was wanted
+  CloseEarlierResources();
+  if (!isOwn) OpenSubResFile(gSegment.fork);
+}
+
 OSErr ReadSegmentHeader() {
   SegmentHeader header;
   if (OSErr err = ReadData(gSegment.fork, 0, MutableBytesOf(header)).error) return err;
@@ -89,16 +122,16 @@ OSErr ReadSegmentHeader() {
   if (!end) return end.error();
   gSegment.position = sizeof header;
   gSegment.end = std::max<uint64_t>(*end, sizeof header);
-  if (gSegment.number == 1) {
-    gSeg1UniqueID = header.archiveID;
-  } else if (header.archiveID != gSeg1UniqueID) {
-    OpenSubResFile(gSegment.fork);
-  }
+  gSegment.archiveID = header.archiveID;
+  if (gSegment.number == 1) gSeg1UniqueID = header.archiveID;
+  TakeResourcesOf(header);
   return noErr;
 }
 
 OSErr OpenSegmentOfTurn() {
+  const bool leavesFloppy = LeavesFloppyOfResources();
   CloseSegment();
+  if (leavesFloppy) CloseEarlierResources();
   gIsCD = gSegmentNumber > 1 && gSegmentNumber <= gArcnDisks &&
           gArcDiskHdl[gSegmentNumber - 1].diskKind == kCDROMDisk;
   const Result<RefNum> fork = FindSegment();
@@ -179,10 +212,10 @@ OSErr GoToDiskOf(const FileItemRec& item) {
   return noErr;
 }
 
+OSErr GoToSegment(int segment) { return segment != gSegmentNumber ? OpenNextSegment(segment) : noErr; }
+
 OSErr SeekInArchive(int segment, uint32_t offset) {
-  if (segment != gSegmentNumber) {
-    if (OSErr err = OpenNextSegment(segment)) return err;
-  }
+  if (OSErr err = GoToSegment(segment)) return err;
   if (offset > gSegment.end) return ReportReadError(eofErr);
   gSegment.position = offset;
   return noErr;

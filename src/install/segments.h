@@ -30,7 +30,10 @@ OSErr OpenCurrentSegment();
 // disk in. The plain copies on the disk that is left are installed first.
 OSErr GoToDiskOf(const FileItemRec& item);
 
-// Sets the place of the next read. Before it leaves a disk, it has the plain copies on it installed.
+// Opens that segment, unless it is open. Before it leaves a disk, it has the plain copies on it installed. A
+// failure has been shown.
+OSErr GoToSegment(int segment);
+// Sets the place of the next read, in that segment.
 OSErr SeekInArchive(int segment, uint32_t offset);
 // Fills the buffer, from as many segments as that takes. A failure has been shown.
 OSErr FillBuffer(MutableByteSpan buffer);

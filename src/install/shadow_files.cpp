@@ -69,7 +69,7 @@ class ShadowSource : public ContentSource {
     return GenericReadUser(msg::kCannotCreateFile, err, NameOnDisk(item_));
   }
 
-  OSErr Report(OSErr err) const { return GenericReadUser(msg::kCannotInstallFile, err, NameOnDisk(item_)); }
+  OSErr Report(OSErr err) const { return ReportExtractionError(err, NameOnDisk(item_)); }
 
   FileItemRec& item_;
   CatInfo shadow_;

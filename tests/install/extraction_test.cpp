@@ -2,6 +2,7 @@
 
 #include "install/support.h"
 #include "platform/files/folders.h"
+#include "platform/files/host_folders.h"
 #include "platform/system/users.h"
 #include "screens/progress.h"
 #include "shell/plugin/probe.h"
@@ -89,7 +90,6 @@ TEST(Extraction, DataThatContradictTheCatalogFailTheRun) {
       {"shorter", file().With([](FileItemRec& item) { item.dataLength += 1; })},
       {"stored beyond the end", file().Stored().With([](FileItemRec& item) { item.dataOffset += 1; })},
       {"offset beyond the end", file().With([](FileItemRec& item) { item.dataOffset = 1 << 30; })},
-      {"no such segment", file().With([](FileItemRec& item) { item.segmentNumber = 9; })},
       {"block too large", file().Combined()},
       {"fork outside its block",
        combined().With([](FileItemRec& item) { item.dataForkOffset = UINT32_MAX; })},
@@ -100,6 +100,14 @@ TEST(Extraction, DataThatContradictTheCatalogFailTheRun) {
     EXPECT_THAT(machine.Install(archive), FailedWith("“file” could not be installed")) << name;
     EXPECT_EQ(machine.Snapshot(), before) << name;
   }
+
+  // A segment that cannot be gone to has said so, and the file adds nothing to that.
+  TestMachine machine({{"App/file", "old"}});
+  const auto before = machine.Snapshot();
+  const RunResult run = machine.Install(file().With([](FileItemRec& item) { item.segmentNumber = 9; }));
+  EXPECT_THAT(run, FailedWith("The installer’s data could not be read."));
+  EXPECT_THAT(run.errors, Not(HasSubstr("could not be installed")));
+  EXPECT_EQ(machine.Snapshot(), before);
 }
 
 TEST(Extraction, NoNameLeadsOutOfItsFolder) {
@@ -232,6 +240,42 @@ TEST(Extraction, MergeThatIsGivenUpAfterTheFileWasFilledCountsItOnce) {
   user.Click("OK");
   user.WaitFor("Quit");
   EXPECT_FALSE(machine.Exists("App/addition"));
+}
+
+// Only a merge of resources puts the target's dates back.
+TEST(Extraction, MergeOfDataAloneLeavesTheTargetTheDateOfTheAddition) {
+  TestMachine machine;
+  Archive archive;
+  archive.File("App/Tool", "head ").ID(1).File("Patch", "tail").MergeInto(1);
+  ASSERT_THAT(machine.Install(archive), Succeeded());
+  EXPECT_EQ(machine.Read("App/Tool"), "head tail");
+  EXPECT_GT(machine.Info("App/Tool").modificationDate, kArchiveDate);
+}
+
+// A merge into what a find action did not find is given up once its file has been made in the temporary
+// folder, where an install location of the merge's number has sent it.
+Bundle MergeWithoutTarget() {
+  Archive archive;
+  archive.Find("App/missing").ID(1).Flag(ActionFlag::kReportFailure, false);
+  archive.File("App/addition", std::string(1000, 'a')).MergeInto(1);
+  return Bundle(archive).Location(int(LocationKind::kMerge), kFontsFolderType).Log();
+}
+
+TEST(Extraction, MergeThatIsGivenUpLeavesNothingInTheTemporaryFolder) {
+  TestMachine machine;
+  ASSERT_THAT(machine.Install(MergeWithoutTarget()), Succeeded());
+  for (const auto& [path, description] : machine.Snapshot()) {
+    EXPECT_THAT(path, Not(HasSubstr(host::kTemporaryFolderPrefix)));
+  }
+}
+
+TEST(Extraction, FileThatIsGivenUpAfterItWasMadeCountsAsInstalled) {
+  TestMachine machine;
+  ASSERT_THAT(machine.Install(MergeWithoutTarget()), Succeeded());
+  const std::string log = machine.Read("Install Log");
+  std::string line;  // the log is in UTF-16
+  for (const char c : std::string_view(":usr:local:share:fonts:addition\r")) line += {'\0', c};
+  EXPECT_THAT(log, HasSubstr(line));
 }
 
 TEST(Extraction, ExternalCodeChoosesTheForksOfAllButACopyOfAShadow) {

@@ -174,6 +174,39 @@ TEST_F(Segments, OnACDAnInstallerOfAnotherArchiveServesButNoOtherSegmentOfThisOn
   EXPECT_EQ(machine.Read("told"), "disk\n");
 }
 
+// A file runs from the first disk over a CD that holds another archive's installer onto the third CD. That
+// installer's resources serve the entries after it there, which are not sent back to an earlier disk.
+TEST_F(Segments, ResourcesOfACDStayUntilAnInstallerTakesTheirPlace) {
+  const std::string big = Noise(250'000);
+  Archive archive = Archive().SegmentSize(100'000).Disk("Disk 1");
+  archive.Disk("Disk 2", kCDROMDisk).Disk("Disk 3", kCDROMDisk);
+  archive.File("App/big", big).Folder("App/Folder").File("App/Folder/small", "s");
+  const std::vector<Bytes> segments = archive.Segments();
+  ASSERT_EQ(segments.size(), 3U);
+  machine.Write(Bundle(archive).Log());
+  machine.Remove("Downloads/Segment 2");
+  machine.Remove("Downloads/Segment 3");
+  Bytes foreign = segments[1];
+  foreign[offsetof(SegmentHeader, archiveID)] ^= 0xFF;
+  Bundle(Archive()).WriteTo(machine.Path("Volumes/Disk 2/Disk 2.app"));
+  machine.Put("Volumes/Disk 2/Disk 2.app/Contents/InstallerData/Installer.data", AsText(foreign));
+  machine.LockVolume("Disk 2");
+  machine.Put("Volumes/Disk 3/data", AsText(segments[2]));
+  machine.LockVolume("Disk 3");
+
+  EXPECT_EQ(Run(TestMachine::kBundle), 0);
+  EXPECT_TRUE(machine.Read("App/big") == big);
+  EXPECT_EQ(machine.Read("App/Folder/small"), "s");
+  const std::string log = machine.Read("Install Log");
+  for (const std::string disk : {"Disk 2", "Disk 3"}) {
+    std::string line;  // the log is in UTF-16
+    for (const char c : "Reading from disk: " + disk + "\r") line += {'\0', c};
+    int count = 0;
+    for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++count;
+    EXPECT_EQ(count, 1) << disk;
+  }
+}
+
 TEST_F(Segments, AnInstallerOfAnotherArchiveBesideThisOneIsNoDisk) {
   Archive archive = Archive().SegmentSize(100'000).Disk("Disk 1").Disk("Disk 2", kCDROMDisk);
   archive.File("App/big", Noise(150'000)).File("App/two", "2");

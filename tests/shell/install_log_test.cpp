@@ -90,14 +90,17 @@ TEST(InstallLog, QuotesNamesWithTheMarksOfTheUsersLanguage) {
   EXPECT_THAT(LinesOf(machine, "Install Log"), testing::Contains(EndsWith(": TEXT 2 \u00ABNotes\u00BB")));
 }
 
+// App is there before every run, so the first item that a run creates is its file, whose log goes to the
+// root of the file's volume.
 TEST(InstallLog, GoesWhereTheSettingsSayAndTreatsAnOldOneAsTheySay) {
   const std::pair<LogLocation, std::string> places[] = {
-      {LogLocation::kGivenFolder, "App/Install Log"},
+      {LogLocation::kGivenFolder, "Install Log"},
       {LogLocation::kVolumeRoot, "Install Log"},
       {LogLocation::kCatalogFolder, "App/Install Log"},
       {LogLocation::kUserLogs, "home/user/.local/share/Logs/Install Log"}};
   for (const auto& [location, path] : places) {
     TestMachine machine;
+    machine.PutFolder("App");
     const auto runsIn = [&](const std::string& log) {
       return std::ranges::count(LinesOf(machine, log), "Finished.");
     };
@@ -114,6 +117,21 @@ TEST(InstallLog, GoesWhereTheSettingsSayAndTreatsAnOldOneAsTheySay) {
     machine.Install(Logging(location, LogExistsMode::kNewName));
     for (const char* suffix : {"", ".1", ".2"}) EXPECT_EQ(runsIn(path + suffix), 1) << path << suffix;
   }
+}
+
+// A folder that was there already is not created by the run, and does not take the log.
+TEST(InstallLog, GoesIntoTheFirstFolderThatTheRunCreates) {
+  const auto archive = [] { return Archive().Folder("App").Folder("App/New").File("App/New/file"); };
+  TestMachine machine;
+  machine.Install(Logging(LogLocation::kGivenFolder, LogExistsMode::kReplace, archive()));
+  EXPECT_THAT(LinesOf(machine, "App/Install Log"), testing::Contains("Finished."));
+  EXPECT_FALSE(machine.Exists("App/New/Install Log"));
+
+  TestMachine other;
+  other.PutFolder("App");
+  other.Install(Logging(LogLocation::kGivenFolder, LogExistsMode::kReplace, archive()));
+  EXPECT_THAT(LinesOf(other, "App/New/Install Log"), testing::Contains("Finished."));
+  EXPECT_FALSE(other.Exists("App/Install Log"));
 }
 
 TEST(InstallLog, StaysOutOfBundlesAndSymbolicLinks) {
