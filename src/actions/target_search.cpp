@@ -125,7 +125,7 @@ Result<FSSpec> TargetSearch::NextOnVolume() {
 Result<FSSpec> TargetSearch::NextMatch() {
   if (auto* indexed = std::get_if<IndexedSearch>(&search_)) return indexed->PBIndexedSearch();
   while (true) {
-    // A stop takes effect when the running step returns: no step is begun after it.
+    // No step is begun after a stop: each would hand on a match of its own, and the stop would stop nothing.
     if (gAbortErr != noErr) return Failure(gAbortErr);
     const Result<std::optional<FSSpec>> step = std::get<CatalogSearch>(search_).PBCatSearch();
     const OSErr stop = GiveProgressTime();
