@@ -119,10 +119,13 @@ TEST_F(Chooser, ShowsWhereTheSelectedItemIsAndActsOnAllThatAreChosen) {
   EXPECT_THAT(user->Text(), testing::AllOf(HasSubstr("srv"), Not(HasSubstr("Reference"))));
   user->Click("Almanac 3", cmdKey);
   EXPECT_THAT(user->Text(), Not(HasSubstr("srv")));
+  // An arrow moves the first of the selected rows, and leaves the others.
+  user->Press(kUpArrowCharCode);
+  EXPECT_THAT(user->Text(), HasSubstr("Reference"));
   user->Click("OK");
   user->Settle();
-  EXPECT_TRUE(machine.Exists("opt/Reference/Almanac 1"));
-  EXPECT_FALSE(machine.Exists("srv/Almanac 2") || machine.Exists("Volumes/Backup/Old/Almanac 3"));
+  EXPECT_TRUE(machine.Exists("srv/Almanac 2"));
+  EXPECT_FALSE(machine.Exists("opt/Reference/Almanac 1") || machine.Exists("Volumes/Backup/Old/Almanac 3"));
 }
 
 TEST_F(Chooser, ReturnDoesNothingWithoutASelectionAndADoubleClickChooses) {
