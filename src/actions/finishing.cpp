@@ -119,6 +119,8 @@ class Announcer {
 
   static void OpenFoundItem(const FileItemRec& action) {
     if (!action.flags.Has(ItemFlag::kOpenAfterInstall)) return;
+    // With the enclosing-folder flag a file target has become its folder, whose own name the action holds:
+    // taken as a file, that name would be looked for inside the folder and open the wrong item or none.
     const bool foundFile = action.targetKind() == TargetKind::kFile && !IsTargetAFolder(action);
     SendOpenFolderEvent(ItemIn(action.installedFolder(), foundFile ? action.secondName.view() : ""));
   }

@@ -1,6 +1,7 @@
 #include "actions/message_action.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "actions/action_entries.h"
 #include "common/dialog_runner.h"
@@ -60,8 +61,10 @@ bool AskUserOkCancel(ResID iconID, Handle text, std::string_view okTitle, std::s
   SetDIProc(dialog, kTextItem,
             [&](DialogRef, int) { DrawThemeTextBox(message, GetDIRect(dialog, kTextAreaItem)); });
 
+  // Only a click answers: Escape and Command-period choose no button here. Without a user the answer is the
+  // one that changes least.
   const int item =
-      RunDialog(dialog, {kOKItem, kCancelItem}, {.cancelItem = cancelTitle.empty() ? kNoItem : kCancelItem});
+      RunDialog(dialog, {kOKItem, kCancelItem}, {.safeItem = cancelTitle.empty() ? kNoItem : kCancelItem});
   FlushEvents(mDownMask);
   return item == kOKItem;
 }
@@ -71,8 +74,9 @@ bool AskUserOkCancel(ResID iconID, Handle text, std::string_view okTitle, std::s
 OSErr HandleMessageItem(FileItemRec& entry) {
   Str255 okTitle = Handle2String(entry.okTitle());
   Str255 cancelTitle = Handle2String(entry.cancelTitle());
-  const bool cancelOnly = okTitle.empty() && !cancelTitle.empty();
-  if (cancelOnly) std::swap(okTitle, cancelTitle);
+  // Titles go by their width in the current port: one of characters that take no room counts as none.
+  const bool cancelOnly = StringWidth(okTitle) == 0 && StringWidth(cancelTitle) != 0;
+  if (cancelOnly) okTitle = std::exchange(cancelTitle, Str255());
 
   if (!AskUserOkCancel(entry.messageIconID(), entry.actionText(), okTitle, cancelTitle)) return kUserStopped;
   entry.flags.Set(ItemFlag::kSucceeded);

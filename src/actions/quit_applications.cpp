@@ -1,6 +1,7 @@
 #include "actions/quit_applications.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "common/alerts.h"
 #include "common/dialog_runner.h"
@@ -41,8 +42,8 @@ constexpr ProcessKind kDock = {kApplicationType, "dock"_os};
 // It answers long before it has closed its connections.
 constexpr ProcessKind kSlowServer = {kFacelessApplicationType, "wbsh"_os};
 
+constexpr ProcessKind kFinder = {kFinderType, kFinderSignature};
 constexpr ProcessKind kSystemProcesses[] = {
-    {kFinderType, kFinderSignature},
     kDock,
     {kApplicationType, "syui"_os},  // the menu bar's server
     {kFinderType, "mfdr"_os},       // older login windows
@@ -92,11 +93,14 @@ class QuitRequests {
   void AskAll() {
     const std::vector<ProcessKind> spared = SparedApplications();
     std::vector<FSSpec> tried;
+    bool metFinder = false;
     for (const ProcessInfoRec& process : GetProcessList()) {
       MainLoop();
       if (TerminationRequested()) return;
+      // Only the first Finder met is the user's own; any further one is asked like other applications.
+      const bool isUsersFinder = IsOfKind(process, kFinder) && !std::exchange(metFinder, true);
       // The installer's other copy stays: it relays between a privileged copy and whoever watches it.
-      if (process.processNumber == GetCurrentProcess() || IsOwnCopy(process.processNumber) ||
+      if (process.processNumber == GetCurrentProcess() || IsOwnCopy(process.processNumber) || isUsersFinder ||
           IsSpecialProcess(process) || IsAnyOf(process, spared) ||
           std::find(tried.begin(), tried.end(), process.processAppSpec) != tried.end()) {
         continue;
@@ -113,7 +117,8 @@ class QuitRequests {
     }
   }
 
-  // The first that has not gone by the time that it was given; nothing when all have.
+  // The first that has not gone by the time that it was given; nothing when all have. A Finder that stays
+  // keeps nothing from going on.
   std::optional<ProcessInfoRec> GetStoppedProcess() {
     while (true) {
       std::erase_if(pending_, [](const Request& request) {
@@ -122,7 +127,11 @@ class QuitRequests {
       if (pending_.empty()) return std::nullopt;
       const auto hasTimeLeft = [](const Request& request) { return TickCount() < request.deadline; };
       if (TerminationRequested() || std::none_of(pending_.begin(), pending_.end(), hasTimeLeft)) {
-        return pending_.front().process;
+        const auto blocking = std::find_if(pending_.begin(), pending_.end(), [](const Request& request) {
+          return !IsOfKind(request.process, kFinder);
+        });
+        if (blocking == pending_.end()) return std::nullopt;
+        return blocking->process;
       }
       ServeOneEvent();
     }

@@ -27,6 +27,7 @@ namespace {
 
 constexpr int kAllDonePercent = 100;
 constexpr Ticks kChildPollTicks = 2;  // the end of a process is no event, so it has to be looked for
+constexpr int kEventsBeforeWaiting = 3;
 
 struct AwaitedChild {
   ProcessSerialNumber process = kNoProcess;
@@ -77,6 +78,8 @@ AppleEvent InstallEvent(const LaunchOptions& options) {
 }
 
 // No event may be looked at between the launch and the sending, or the child would start without its options.
+// There is no wait for the child to appear in the process list, and so no deadline for it: the launch itself
+// names the process, and a deadline would cut off the password question of a privileged launch.
 Result<ProcessSerialNumber> LaunchInstaller(const FSSpec& program, const LaunchOptions& options) {
   const Result<ProcessSerialNumber> child =
       gInstallType.RunsPrivileged() ? LaunchWithPrivs(program) : LSOpenApplication(program);
@@ -105,7 +108,8 @@ void HandleProgressClick(const EventRecord& event) {
   if (inStop && TrackControl(gStopButton, event)) StopChild();
 }
 
-void HandleEvent(const EventRecord& event) {
+// Without `stoppable` a click on Stop is passed over.
+void HandleEvent(const EventRecord& event, bool stoppable) {
   const bool inProgressWindow = event.window == gProgressDialog;
   if (event.what == kHighLevelEvent) {
     AEProcessAppleEvent(event);
@@ -113,7 +117,7 @@ void HandleEvent(const EventRecord& event) {
     ForceProgressUpdate();
   } else if (event.what == updateEvt) {
     DialogSelect(event);
-  } else if (event.what == mouseDown && inProgressWindow) {
+  } else if (event.what == mouseDown && inProgressWindow && stoppable) {
     HandleProgressClick(event);
   }
 }
@@ -121,9 +125,14 @@ void HandleEvent(const EventRecord& event) {
 OSErr WaitForChild(ProcessSerialNumber process, const LaunchOptions& options) {
   const ScopedValue awaited(gChild, AwaitedChild{process});
   const bool isInstaller = options.launchFlags.Has(LaunchFlag::kIsInstaller);
+  // Up to three events that were waiting from before are served first, with no click on Stop taken.
+  for (int pending = 0; pending < kEventsBeforeWaiting; ++pending) {
+    EventRecord event;
+    if (GetNextEvent(everyEvent, event)) HandleEvent(event, false);
+  }
   while (!gChild.result && GetProcessInformation(process)) {
     EventRecord event;
-    if (WaitNextEvent(everyEvent, event, kChildPollTicks)) HandleEvent(event);
+    if (WaitNextEvent(everyEvent, event, kChildPollTicks)) HandleEvent(event, true);
 
     // When this installer is told to stop, so is its child. Only an installer would understand that.
     HonourTerminationRequest();

@@ -19,6 +19,7 @@ enum ChooserItem { kOKItem = 1, kCancelItem = 2, kFoundListItem = 4, kPathListIt
 constexpr int kRowHeight = 18;
 constexpr int kHeaderInset = 3;
 constexpr int kMaxHeaderLines = 5;
+constexpr TextStyle kHeaderMeasure = {.font = systemFont, .size = 11};  // the header's text is set in it
 
 Rect WithScrollBar(Rect view) {
   view.right += kListScrollBarWidth;
@@ -40,13 +41,23 @@ void DoListUpdate(ListHandle list) {
 
 void DrawHdrText(const Rect& rect, std::string_view text) {
   const DrawingScope scope;
+  TextFont(kHeaderMeasure.font);
+  TextSize(kHeaderMeasure.size);
   FillRect(rect, kWhiteColor);
   GrayFrameRect(rect.Inset(1, 1));
   RGBForeColor(kRedColor);
   DrawThemeTextBox(text, rect.Inset(kHeaderInset, kHeaderInset));
 }
 
-// Fits the header to its text, or gives its place to the list.
+int HeaderLineHeight(DialogRef dialog) {
+  const DrawingScope scope(dialog);
+  TextFont(kHeaderMeasure.font);
+  TextSize(kHeaderMeasure.size);
+  return GetFontInfo().lineHeight();
+}
+
+// Fits the header to its whole text, though no more than its first 255 bytes are drawn, or gives its place to
+// the list.
 void ResizePatchDialog(DialogRef dialog, std::string_view headerText) {
   Rect header = GetDIRect(dialog, kHeaderItem);
   int shift = 0;
@@ -54,9 +65,9 @@ void ResizePatchDialog(DialogRef dialog, std::string_view headerText) {
     shift = header.top + 1 - GetDIRect(dialog, kFoundListItem).top;
     HideDialogItem(dialog, kHeaderItem);
   } else {
-    const int lines =
-        std::min(CountTextLines(headerText, header.width() - 2 * kHeaderInset), kMaxHeaderLines);
-    shift = lines * GetFontInfo().lineHeight() + 2 * kHeaderInset - header.height();
+    const int lines = std::min(CountTextLines(headerText, header.width() - 2 * kHeaderInset, kHeaderMeasure),
+                               kMaxHeaderLines);
+    shift = lines * HeaderLineHeight(dialog) + 2 * kHeaderInset - header.height();
     header.bottom += shift;
     SetDIRect(dialog, kHeaderItem, header);
   }
@@ -70,7 +81,7 @@ class Chooser {
   Chooser(const FileItemRec& entry, TargetChoice choice) : dialog_(SetupDialog(kChooserDialog)) {
     SetWTitle(dialog_, GetMessage(IsTargetAFile(entry) ? msg::kChooseFileTitle : msg::kChooseFolderTitle));
     const Str255 header = Handle2String(entry.actionText());
-    ResizePatchDialog(dialog_, header);
+    ResizePatchDialog(dialog_, entry.actionText().text());
     if (!header.empty()) {
       SetDIProc(dialog_, kHeaderItem,
                 [header](DialogRef dialog, int item) { DrawHdrText(GetDIRect(dialog, item), header); });
@@ -143,10 +154,19 @@ class Chooser {
     return kOKItem;
   }
 
+  // The first selected row moves, and any other stays selected.
   void HandleArrowKey(int step) {
     const std::optional<Cell> first = LGetSelect(foundList_);
-    const int row = first ? first->v + step : 0;
-    if (row >= 0 && row < std::ssize(gFileList)) SelectRow(row);
+    if (!first) {
+      if (!gFileList.empty()) SelectRow(0);
+      return;
+    }
+    const int row = first->v + step;
+    if (row < 0 || row >= std::ssize(gFileList)) return;
+    LSetSelect(foundList_, *first, false);
+    LSetSelect(foundList_, {row, 0}, true);
+    LAutoScroll(foundList_);
+    BuildPathList(row);
   }
 
   void SelectRow(int row) {

@@ -125,11 +125,14 @@ Result<FSSpec> TargetSearch::NextOnVolume() {
 Result<FSSpec> TargetSearch::NextMatch() {
   if (auto* indexed = std::get_if<IndexedSearch>(&search_)) return indexed->PBIndexedSearch();
   while (true) {
+    // No step is begun after a stop: each would hand on a match of its own, and the stop would stop nothing.
+    if (gAbortErr != noErr) return Failure(gAbortErr);
     const Result<std::optional<FSSpec>> step = std::get<CatalogSearch>(search_).PBCatSearch();
-    // Once the user has stopped the run, nothing more is acted on, not even a match that came with the stop.
-    if (OSErr err = GiveProgressTime()) return Failure(err);
+    const OSErr stop = GiveProgressTime();
+    // A match that came with the stop is still judged and handed on; the search then ends with the stop.
+    if (step && *step) return **step;
+    if (stop != noErr) return Failure(stop);
     if (!step) return step.failure();
-    if (*step) return **step;
   }
 }
 

@@ -119,5 +119,7 @@ OSErr FSpDirectoryCopy(const FSSpec& source, FolderID destination, const Directo
   if (LiesWithin(destination, source)) return badMovErr;
   const Result<FSSpec> copy = PlaceOfCopy(*info, destination, options.copyName);
   if (!copy) return copy.error();
-  return *copy == info->spec ? dupFNErr : TreeCopy(options).CopyFolder(*info, *copy);
+  // The caller decides what becomes of a folder in the way: the copy is not merged into it.
+  if (*copy == info->spec || ItemExists(*copy)) return dupFNErr;
+  return TreeCopy(options).CopyFolder(*info, *copy);
 }

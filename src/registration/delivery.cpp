@@ -23,13 +23,12 @@ void ShowMethod(DialogRef dialog, Method chosen) {
   }
 }
 
-Method PickMethod(bool modal) {
+Method PickMethod() {
   DialogRef dialog = GetNewDialog(kMethodDialogID);
   Method method = kByWeb;
   ShowMethod(dialog, method);
   SetDialogDefaultItem(dialog, kStdOkItemIndex);
-  DialogRunner runner(dialog,
-                      {.safeItem = kStdCancelItemIndex, .cancelItem = kStdCancelItemIndex, .modal = modal});
+  DialogRunner runner(dialog, {.safeItem = kStdCancelItemIndex, .cancelItem = kStdCancelItemIndex});
   while (true) {
     const int item = runner.NextItem();
     if (item == kStdOkItemIndex) return method;
@@ -56,22 +55,17 @@ OSErr PostBehindDialog(std::string_view body, const ProxySettings& proxy, bool m
   return HTTPPostHandle(GetMessage(msg::kRegistrationServer), kRelayPath, body, proxy, checkForCancel);
 }
 
-}  // namespace
+struct DeliveryWindows {
+  bool modalProxy;    // else a sheet on the front window
+  bool modalSending;  // else a sheet on the front window
+};
 
-bool DoTheRegistration(const RegDestRec& destination, const FormContextRec& form, bool modal) {
-  switch (PickMethod(modal)) {
-    case kByWeb: return SendEMailData(destination, form, modal);
-    case kPrintWithCard: return PrintRegistrationWithCard(destination, form);
-    case kPrintAsText: return PrintRegistrationAsText(form);
-    default: return false;
-  }
-}
-
-bool SendEMailData(const RegDestRec& destination, const FormContextRec& form, bool modal) {
+bool PostForm(const RegDestRec& destination, const FormContextRec& form, DeliveryWindows windows) {
   ProxySettings proxy = InitProxy();
-  if (!PreHTTPDialog(proxy, modal)) return false;
+  if (!PreHTTPDialog(proxy, windows.modalProxy)) return false;
 
-  const OSErr err = PostBehindDialog(BuildRegistrationBody(destination, GetFormLines(form)), proxy, modal);
+  const OSErr err =
+      PostBehindDialog(BuildRegistrationBody(destination, GetFormLines(form)), proxy, windows.modalSending);
   FlushEvents(kMouseAndKeyMask);
   // Only a whole answer with a good status is a delivery: an exchange that broke off may have lost the form.
   if (err == noErr) {
@@ -80,4 +74,21 @@ bool SendEMailData(const RegDestRec& destination, const FormContextRec& form, bo
     GenericTellUser(msg::kRegistrationFailed, err == kExchangeCancelled ? kUserStopped : err);
   }
   return err == noErr;
+}
+
+}  // namespace
+
+bool DoTheRegistration(const RegDestRec& destination, const FormContextRec& form, bool modalForm) {
+  // Sheets on the front window: the parent of a form that is a sheet and has made way, or a modal form
+  // itself.
+  switch (PickMethod()) {
+    case kByWeb: return PostForm(destination, form, {.modalProxy = false, .modalSending = modalForm});
+    case kPrintWithCard: return PrintRegistrationWithCard(destination, form);
+    case kPrintAsText: return PrintRegistrationAsText(form);
+    default: return false;
+  }
+}
+
+bool SendEMailData(const RegDestRec& destination, const FormContextRec& form, bool modalForm) {
+  return PostForm(destination, form, {.modalProxy = modalForm, .modalSending = modalForm});
 }

@@ -4,9 +4,11 @@
 #include "registration/destinations.h"
 #include "registration/form_items.h"
 
-// By the method that the user chooses: the web, or one of the two printouts. The questions of a modal form
-// are modal too.
-bool DoTheRegistration(const RegDestRec& destination, const FormContextRec& form, bool modal);
+// By the method that the user chooses: the web, or one of the two printouts. The method and the proxy are
+// asked in sheets on the front window, which is the form's own when that is modal; the sending of a modal
+// form shows in a dialog of its own.
+bool DoTheRegistration(const RegDestRec& destination, const FormContextRec& form, bool modalForm);
 
-// Asks about the proxy, then posts the form to the relay on the maker's server, which mails it on.
-bool SendEMailData(const RegDestRec& destination, const FormContextRec& form, bool modal);
+// Asks about the proxy, then posts the form to the relay on the maker's server, which mails it on. For a
+// modal form both the question and the sending are modal too.
+bool SendEMailData(const RegDestRec& destination, const FormContextRec& form, bool modalForm);

@@ -11,11 +11,12 @@ constexpr size_t kLongestKeptAnswer = 2 * kReceiveBufferSize;
 constexpr size_t kLongestURL = 255;
 constexpr size_t kNotFound = std::string_view::npos;
 
-constexpr std::string_view kStatusPattern = "HTTP/*.* ";
+// A star stands for any character. The status code is the three characters after the first nine.
+constexpr std::string_view kGoodStatusPattern = "HTTP/*.* 20";
+constexpr std::string_view kRedirectionPattern = "HTTP/*.* 302";
+constexpr size_t kStatusCodeStart = 9;
 constexpr size_t kStatusDigits = 3;
-constexpr size_t kStatusLength = kStatusPattern.size() + kStatusDigits;
-constexpr uint64_t kFirstGoodStatus = 200;
-constexpr uint64_t kLastGoodStatus = 209;
+constexpr size_t kStatusLength = kStatusCodeStart + kStatusDigits;
 constexpr std::string_view kHeaderEnd = "\r\n\r\n";
 // Without their first letters, which servers write in either case.
 constexpr std::string_view kContentLengthMarker = "ength: ";
@@ -33,13 +34,18 @@ std::string_view After(std::string_view text, std::string_view marker) {
   return at == kNotFound ? std::string_view() : text.substr(at + marker.size());
 }
 
+bool StartsLike(std::string_view answer, std::string_view pattern) {
+  return answer.size() >= pattern.size() &&
+         std::ranges::equal(pattern, answer.substr(0, pattern.size()),
+                            [](char wanted, char c) { return wanted == '*' || wanted == c; });
+}
+
+// Codes 200 to 209 are good, whatever the line goes on with.
 OSErr JudgeStatus(std::string_view answer) {
-  const bool isStatusLine =
-      std::ranges::equal(kStatusPattern, answer.substr(0, kStatusPattern.size()),
-                         [](char wanted, char c) { return wanted == '*' || wanted == c; });
-  const uint64_t status = LeadingNumber(answer.substr(kStatusPattern.size(), kStatusDigits)).value_or(0);
-  if (!isStatusLine || status == 0) return kUnreadableStatus;
-  return status >= kFirstGoodStatus && status <= kLastGoodStatus ? noErr : OSErr(status);
+  if (StartsLike(answer, kGoodStatusPattern)) return noErr;
+  if (StartsLike(answer, kRedirectionPattern)) return kRedirected;
+  const uint64_t status = LeadingNumber(answer.substr(kStatusCodeStart, kStatusDigits)).value_or(0);
+  return status == 0 ? kUnreadableStatus : OSErr(status);
 }
 
 struct AnswerSize {

@@ -59,6 +59,7 @@ void DoPasswordKey(DialogRef dialog, const EventRecord& key, CFString& password)
   size_t start = std::min<size_t>(selection.start, end);
   const uint8_t c = key.character();
   CFString typed;
+  // A key with Command is a shortcut, not typing: its letter would go into the password unseen, so it beeps.
   if (c == kBackspaceCharCode) {
     if (start == end && start > 0) --start;
   } else if (c < ' ' || c == kDeleteCharCode || key.HasCommandKey() ||

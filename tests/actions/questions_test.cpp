@@ -31,6 +31,11 @@ TEST(MessageAction, OKGoesOnAndCancelStops) {
   user.Screenshot("action-message");
   EXPECT_EQ(user.Find("Not Now").top, user.Find("Convert the Recipes").top);
   EXPECT_LT(user.Find("Not Now").right, user.Find("Convert the Recipes").left);
+  // Only a click answers it.
+  user.Press(kEscapeCharCode);
+  user.Press('.', cmdKey);
+  user.Settle();
+  EXPECT_TRUE(user.Sees("Your café’s recipes"));
   user.Click("Not Now");
   user.Settle();
   EXPECT_FALSE(machine.Exists("Tool"));
@@ -41,26 +46,31 @@ TEST(MessageAction, OKGoesOnAndCancelStops) {
   EXPECT_TRUE(machine.Exists("Tool"));
 }
 
-// The entries after it can tell that the button was pressed.
+// The entries after it can tell that the button was pressed. An OK title that takes no room, such as a
+// zero-width space, counts as none.
 TEST(MessageAction, ALoneCancelButtonSucceedsAndStops) {
-  TestMachine machine;
-  Archive archive;
-  archive.Message("This computer is too old.", "", "Give Up").ID(1).Flag(ActionFlag::kReportFailure);
-  archive.SetVariable("V", "given up").IfSucceeded(1);
-  ASSERT_EQ(LoadCatalog(archive), noErr);
-  LoadVariables({{"V", "unset"}});
-  OSErr result = noErr;
-  UserDriver user([&] {
-    result = ProcessActionItem(gfFiles[0], 0, {}).error;
-    ProcessActionItem(gfFiles[1], 1, {});
-  });
-  user.Screenshot("action-message-alone");
-  EXPECT_FALSE(user.Sees("OK") || user.Sees("Cancel"));
-  user.Click("Give Up");
-  user.Finish();
-  EXPECT_EQ(result, kUserStopped);
-  EXPECT_TRUE(gfFiles[0].flags.Has(ItemFlag::kSucceeded));
-  EXPECT_EQ(GetVariable("V").text(), "given up");
+  for (const std::string_view okTitle : {"", "\u200B"}) {
+    SCOPED_TRACE(okTitle.size());
+    TestMachine machine;
+    Archive archive;
+    archive.Message("This computer is too old.", okTitle, "Give Up").ID(1).Flag(ActionFlag::kReportFailure);
+    archive.SetVariable("V", "given up").IfSucceeded(1);
+    ASSERT_EQ(LoadCatalog(archive), noErr);
+    LoadVariables({{"V", "unset"}});
+    OSErr result = noErr;
+    UserDriver user([&] {
+      result = ProcessActionItem(gfFiles[0], 0, {}).error;
+      ProcessActionItem(gfFiles[1], 1, {});
+    });
+    user.Screenshot("action-message-alone");
+    EXPECT_FALSE(user.Sees("OK") || user.Sees("Cancel"));
+    EXPECT_EQ(user.Text(), "This computer is too old.\nGive Up\n");
+    user.Click("Give Up");
+    user.Finish();
+    EXPECT_EQ(result, kUserStopped);
+    EXPECT_TRUE(gfFiles[0].flags.Has(ItemFlag::kSucceeded));
+    EXPECT_EQ(GetVariable("V").text(), "given up");
+  }
 }
 
 TEST(Confirmation, ARefusalPassesOverTheActionAndTheRunGoesOn) {
@@ -73,7 +83,7 @@ TEST(Confirmation, ARefusalPassesOverTheActionAndTheRunGoesOn) {
   user.Click("Install");
   user.WaitFor("the first?");
   user.Screenshot("action-confirmation");
-  user.Press(kEscapeCharCode);
+  user.Click("Cancel");
   user.WaitFor("the second?");
   user.Press(kReturnCharCode);
   user.Settle();
@@ -109,10 +119,13 @@ TEST_F(Chooser, ShowsWhereTheSelectedItemIsAndActsOnAllThatAreChosen) {
   EXPECT_THAT(user->Text(), testing::AllOf(HasSubstr("srv"), Not(HasSubstr("Reference"))));
   user->Click("Almanac 3", cmdKey);
   EXPECT_THAT(user->Text(), Not(HasSubstr("srv")));
+  // An arrow moves the first of the selected rows, and leaves the others.
+  user->Press(kUpArrowCharCode);
+  EXPECT_THAT(user->Text(), HasSubstr("Reference"));
   user->Click("OK");
   user->Settle();
-  EXPECT_TRUE(machine.Exists("opt/Reference/Almanac 1"));
-  EXPECT_FALSE(machine.Exists("srv/Almanac 2") || machine.Exists("Volumes/Backup/Old/Almanac 3"));
+  EXPECT_TRUE(machine.Exists("srv/Almanac 2"));
+  EXPECT_FALSE(machine.Exists("opt/Reference/Almanac 1") || machine.Exists("Volumes/Backup/Old/Almanac 3"));
 }
 
 TEST_F(Chooser, ReturnDoesNothingWithoutASelectionAndADoubleClickChooses) {

@@ -63,12 +63,17 @@ TEST_F(QuitApplications, TheInstallWaitsForThoseThatQuitAndLeavesTheSparedOnesRu
   const auto abrupt = Start("Abrupt", Manner::kQuitsWithoutAnswering);
   const auto faceless = Start("Faceless", Manner::kQuits, Bundle().Info("LSBackgroundOnly", "1"));
   const auto listed = Start("Listed", Manner::kQuits, Bundle().Info("CFBundleSignature", "keep"));
+  // Only the first Finder met is spared.
+  const Bundle finder = Bundle().Info("CFBundlePackageType", "FNDR").Info("CFBundleSignature", "MACS");
+  const auto firstFinder = Start("Finder", Manner::kQuits, finder);
+  const auto secondFinder = Start("Another Finder", Manner::kQuits, finder);
 
   const Bytes spared = ByteWriter().U16(1).U32(kApplicationType).U32("keep"_os).bytes();
   EXPECT_EQ(machine.Install(Product().Resource("SdEx"_os, 1000, spared)).status, 0);
   EXPECT_TRUE(machine.Exists("Tool"));
   EXPECT_FALSE(GetProcessInformation(polite) || GetProcessInformation(abrupt));
   EXPECT_TRUE(GetProcessInformation(faceless) && GetProcessInformation(listed));
+  EXPECT_NE(bool(GetProcessInformation(firstFinder)), bool(GetProcessInformation(secondFinder)));
 }
 
 TEST_F(QuitApplications, TheUserIsAskedFirstAndToldOfARefusal) {

@@ -6,6 +6,7 @@
 #include "platform/core/clock.h"
 #include "platform/files/folders.h"
 #include "platform/files/names.h"
+#include "shell/event_suite.h"
 
 namespace {
 
@@ -234,6 +235,17 @@ TEST_P(EitherSearch, EndsWhenTheUserHasStopped) {
                     .Flag(ActionFlag::kNoCatalogSearch, GetParam() == Method::kIndexed)),
             kUserStopped);
   EXPECT_TRUE(machine.Exists("work/x"));
+}
+
+// The stop comes while the catalog search is under way, together with the match that it returns.
+TEST_F(Search, AMatchThatCameWithAStopIsStillActedOn) {
+  machine.Put("work/x", "");
+  gReceivedAbortEvent = true;
+  gNextTime = 0;
+  const OSErr err = Run(Archive().Delete("x").MatchName(NameMode::kContains));
+  gReceivedAbortEvent = false;
+  EXPECT_EQ(err, kUserStopped);
+  EXPECT_FALSE(machine.Exists("work/x"));
 }
 
 TEST_F(Search, AnUpdateLooksForASecondInstallationButKeepsTheFirst) {

@@ -68,8 +68,8 @@ TEST(Delivery, WhatWasTypedReachesTheServer) {
             "No\r\nUse: work");
 }
 
-// A form in a window of its own asks its questions in windows of their own, not on itself.
-TEST(Delivery, AModalFormAsksInModalDialogs) {
+// A form in a window of its own asks for the method and the proxy on itself, and shows the sending apart.
+TEST(Delivery, AModalFormAsksOnItsOwnWindow) {
   const WebServer server({Reply{.bytes = "", .staysOpen = true}});
   ResourceMap resources =
       NameFormResources(Behavior::kRegister, {.mailTo = "to", .mailFrom = "from", .mailSubject = "Hi"});
@@ -78,19 +78,19 @@ TEST(Delivery, AModalFormAsksInModalDialogs) {
   UserDriver user([] { DisplayInstallerRegistration(kFormID); });
   user.WaitFor("Send news");
   const WindowRef form = user.Front();
-  // As a sheet, it would stand at the form's top.
-  const auto expectModal = [&](std::string_view screenshot) {
+  // A sheet stands at the top of the window that it is on.
+  const auto expectSheet = [&](std::string_view screenshot) {
     user.Screenshot(screenshot);
     EXPECT_NE(FrontWindow(), form) << screenshot;
-    EXPECT_NE(GetWindowBounds(FrontWindow()).top, GetWindowBounds(form).top) << screenshot;
+    EXPECT_EQ(GetWindowBounds(FrontWindow()).top, GetWindowBounds(form).top) << screenshot;
   };
   user.Type("Ada");
   user.Click("Go");
   user.WaitFor("How would you like");
-  expectModal("registration_method_modal");
+  expectSheet("registration_method_on_modal_form");
   user.Click("Continue");
   user.WaitFor("Use a proxy server");
-  expectModal("registration_proxy_modal");
+  expectSheet("registration_proxy_on_modal_form");
   user.Click("Send");
   user.WaitFor("Sending");
   EXPECT_NE(GetWindowBounds(FrontWindow()).top, GetWindowBounds(form).top);

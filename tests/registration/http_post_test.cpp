@@ -40,14 +40,19 @@ TEST(HttpPost, OnlyAGoodStatusCountsAsDelivered) {
       {{.bytes = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok", .trickles = true, .staysOpen = true},
        noErr},
       {{"HTTP/1.1 200 OK\r\n\r\n" + std::string(300'000, 'x')}, noErr},
+      {{"HTTP/1.1 204\r\n\r\n"}, noErr},
+      {{"HTTP/1.1 20x Odd\r\n\r\n"}, noErr},
       {{"HTTP/1.1 210 Odd\r\n\r\n"}, 210},
+      {{"XTTP/1.0 404 Not Found\r\n\r\n"}, 404},
+      {{"http/1.1 200 OK\r\n\r\n"}, 200},
       {{.bytes = "HTTP/1.0 500", .trickles = true, .staysOpen = true}, 500},
       {{"HTTP/1.1 302 Found\r\nLocation: http://elsewhere.example/x\r\n\r\n"}, kRedirected},
       {{"HTTP/1.1 302 Found\r\n\r\n"}, kRedirectedNowhere},
       {{""}, kClosedWithoutAnswer},
       {{"HTTP/1.1 20"}, kClosedWithoutAnswer},
       {{"HTTP/1.1 000 None\r\n\r\n"}, kUnreadableStatus},
-      {{.bytes = "\xFF\x01rubbish200 rubbish", .staysOpen = true}, kUnreadableStatus},
+      {{.bytes = "\xFF\x01rubbish200 rubbish", .staysOpen = true}, 200},
+      {{.bytes = "\xFF\x01rubbish 20 rubbish", .staysOpen = true}, kUnreadableStatus},
   };
   for (const auto& [reply, expected] : cases) {
     EXPECT_EQ(Post(WebServer({reply}).address()), expected) << reply.bytes.substr(0, 40);
