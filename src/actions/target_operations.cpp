@@ -84,15 +84,15 @@ Result<std::string> PathOf(const FSSpec& item, const FileItemRec& entry) {
 }
 
 OSErr RecordFoundItem(FileItemRec& entry, const FSSpec& target, const FSSpec& item) {
-  if (!entry.displayName.empty()) {
-    const Result<std::string> path = PathOf(item, entry);
-    if (!path) return path.error();  // an empty variable would be taken for a place by the entries after it
-    // A variable holds 255 bytes, and a path cut short would name another item.
-    if (path->size() > Str255::capacity()) return bdNamErr;
-    SetVarValue_ROUTINE(entry.displayName, *path);
-  }
+  // The entries linked to the find act on this record, so it is kept even when the path below cannot be stored.
   entry.SetInstalledFolder(target.parent());
   entry.secondName = target.name.view();
+  if (entry.displayName.empty()) return noErr;
+  const Result<std::string> path = PathOf(item, entry);
+  if (!path) return path.error();  // an empty variable would be taken for a place by the entries after it
+  // A variable holds 255 bytes, and a path cut short would name another item.
+  if (path->size() > Str255::capacity()) return bdNamErr;
+  SetVarValue_ROUTINE(entry.displayName, *path);
   return noErr;
 }
 

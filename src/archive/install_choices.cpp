@@ -119,8 +119,6 @@ void CheckWithRelatives(int index) {
 void RestoreDefaultChecks() {
   for (const int16_t index : gPackIndexes) {
     PackageRec& package = gPackages[index];
-    // A separator bounds a group, and is never a choice.
-    if (package.IsSeparator()) continue;
     package.checkState = package.defaultChecked ? CheckState::kOn : CheckState::kOff;
   }
 }

@@ -213,6 +213,9 @@ TEST_F(FileActions, AFindStoresItsPathWholeOrFails) {
   machine.Put(deep + "/file", "");
   for (const bool posix : {false, true}) {
     EXPECT_EQ(Run(Archive().Find("file", "V").Flag(ActionFlag::kPosixPath, posix), deep), bdNamErr);
+    // The variable is left alone, but what was found is still recorded for the entries linked to the find.
+    EXPECT_EQ(gfFiles[0].installedFolder(), machine.Folder(deep)) << posix;
+    EXPECT_EQ(gfFiles[0].secondName.str(), "file") << posix;
   }
   EXPECT_EQ(V(), "Disk:");
   EXPECT_EQ(Run(Archive().DockItem("file", true), deep), noErr);
