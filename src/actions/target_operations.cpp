@@ -84,7 +84,7 @@ Result<std::string> PathOf(const FSSpec& item, const FileItemRec& entry) {
 }
 
 OSErr RecordFoundItem(FileItemRec& entry, const FSSpec& target, const FSSpec& item) {
-  // The entries linked to the find act on this record, so it is kept even when the path below cannot be stored.
+  // The entries linked to the find act on this record, so it is kept even when the path cannot be stored.
   entry.SetInstalledFolder(target.parent());
   entry.secondName = target.name.view();
   if (entry.displayName.empty()) return noErr;
