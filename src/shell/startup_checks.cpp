@@ -107,12 +107,11 @@ std::optional<UnmetRequirement> FindUnmetRequirement(OSErr authorization) {
 }
 
 bool UserGoesOnDespite(const UnmetRequirement& unmet) {
+  ParamText(unmet.needed);
   // Cancel goes on, so the answer that is given for an absent user must not be asked for.
   if (gInstallType.privilegeFlags.Has(PrivilegeFlag::kAskAboutRequirements) && CanUserAnswer()) {
-    ParamText(unmet.needed);
     return GenericAskUser(unmet.message) == Answer::kCancel;
   }
-  ParamText(unmet.needed);
   GenericTellUser(unmet.message);
   return false;
 }
