@@ -131,7 +131,6 @@ constexpr Message kPreparing{1010, 18};
 constexpr Message kSystemTooOld{1011, 1};
 constexpr Message kWrongProcessor{1011, 3};
 constexpr Message kNoAdministratorRights{1011, 5};
-constexpr Message kQuitOrGoOn{1011, 6};  // the ^1 of those three, when the user has the choice
 
 // Labels of the install log
 constexpr Message kLogStarted{1013, 1};

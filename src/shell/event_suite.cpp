@@ -138,10 +138,12 @@ void TakeLaunchOptions(std::string_view options, ProcessSerialNumber parent) {
   if (gAutoInstallAEvent && gCallerPSN == kNoProcess && GetProcessInformation(parent)) gCallerPSN = parent;
 }
 
+// Once this install is over the installer is the user's again, whoever drove it before.
 OSErr InstallNow() {
-  const ScopedValue scripted(gAScriptInstall, true);
+  gAScriptInstall = true;
   const bool noScreenYet = std::exchange(gShowEasyDialog, false);
   PressInstallUnasked();
+  gAScriptInstall = false;
   // An install that was refused must not leave the program running without a window.
   gShowEasyDialog = noScreenYet && !GetCurrentScreen();
   return gInstallerStatus != noErr ? gInstallerStatus : gErr;
@@ -256,15 +258,14 @@ void GiveSenderTime() {
 }
 
 // Only the first request that waits is looked at: another of the suite's ahead of it keeps it for later.
-// False when none was taken, or it was refused before it had any effect.
+// True when one was taken, even if it was refused: a parent has spoken, and the run is its.
 bool FindQuennelbryEvent() {
   const std::optional<AEEventKind> first = AEFirstWaitingEvent();
   if (!first) return false;
   if (first->eventClass == kInstallerSuite && first->eventID != kAutoInstallEvent) return false;
   const ScopedValue atStartup(gAutoInstallAEvent, true);
   if (first->eventClass != kInstallerSuite) GiveSenderTime();
-  AEProcessWaitingEvent(kInstallerSuite, kAutoInstallEvent);
-  return gIsSubInstaller || gWasPassedInstallLoc;
+  return AEProcessWaitingEvent(kInstallerSuite, kAutoInstallEvent);
 }
 
 // True when the settings insist on something that the parent left out.

@@ -38,11 +38,12 @@ namespace {
 
 constexpr std::string_view kPlugInSuffix = ".bundle";
 constexpr std::string_view kScriptVariable = "ShellVar";
+constexpr size_t kLongestScriptVariable = 255;  // bytes of its value that a script is given
 constexpr Ticks kActivationTicks = 10;
 
 // Null where the plug-in is missing or broken.
 std::map<CodeMessage, const QnPlugIn*> gSpecialCodesTypes;
-std::map<int, const QnPlugIn*> gArchivePlugIns;  // by the index in `gCodes`, from their first call on
+std::map<int, const QnPlugIn*> gArchivePlugIns;  // by the index in `gCodes`, once loaded
 
 bool StopRequested() { return gPBExtern.flags.Has(ExternFlag::kStop); }
 
@@ -59,10 +60,11 @@ const QnPlugIn* MyLoadPlugIn(std::string_view name) {
   return static_cast<QnPlugIn*>(CFPlugInCreateInterface(*bundle, QN_PLUGIN_TYPE_ID, QN_PLUGIN_INTERFACE_ID));
 }
 
+// One that could not be loaded is looked for again at its next call.
 const QnPlugIn* GetBundleXCode(int index) {
-  const auto [entry, isNew] = gArchivePlugIns.try_emplace(index);
-  if (isNew) entry->second = MyLoadPlugIn(gCodes[index].codeName);
-  return entry->second;
+  const QnPlugIn*& plugIn = gArchivePlugIns[index];
+  if (!plugIn) plugIn = MyLoadPlugIn(gCodes[index].codeName);
+  return plugIn;
 }
 
 void CallPlugIn(const QnPlugIn& plugIn) {
@@ -88,25 +90,29 @@ void DoScript(ByteSpan compiledScript) {
 
 // ---- The dispatcher
 
-// False when the code is missing.
-bool RunCode(int index, CodeMessage message) {
+enum class CodeOutcome { kRan, kSkipped, kMissing };
+
+// A record without a kind stands for no code at all. A code resource of a kind that is not run counts as run.
+CodeOutcome RunCode(int index, CodeMessage message) {
   const CodeRec& code = gCodes[index];
-  gPBExtern.codeValue = code.codeValue;
   if (NameEndsWith(kPlugInSuffix, code.codeName)) {
+    gPBExtern.codeValue = code.codeValue;
     const QnPlugIn* plugIn = GetBundleXCode(index);
-    if (plugIn) CallPlugIn(*plugIn);
-    return plugIn != nullptr;
+    if (!plugIn) return CodeOutcome::kMissing;
+    CallPlugIn(*plugIn);
+    return CodeOutcome::kRan;
   }
-  if (code.codeKind == 0) return true;
+  if (code.codeKind == 0) return CodeOutcome::kSkipped;
 
   const std::optional<Bytes> resource = MyGet1Resource(code.codeKind, code.resID);
-  if (!resource) return false;
+  if (!resource) return CodeOutcome::kMissing;
+  gPBExtern.codeValue = code.codeValue;
   if (code.codeKind == kAppleScriptCode) DoScript(*resource);
   if (code.codeKind == kShellScriptCode &&
       ExecuteScript(AsText(*resource), code.codeValue, message) != noErr) {
     gPBExtern.flags.Set(ExternFlag::kStop);
   }
-  return true;
+  return CodeOutcome::kRan;
 }
 
 void RunSelectedCodes(CodeMask mask, CodeMessage message) {
@@ -117,12 +123,16 @@ void RunSelectedCodes(CodeMask mask, CodeMessage message) {
 
   for (int index = 0; index < std::ssize(gCodes); ++index) {
     if (!mask.Has(index)) continue;
-    if (RunCode(index, message)) {
-      // Every code gets its chance to clean up after a run.
-      if (StopRequested() && message != CodeMessage::kRunEnds) return;
-    } else if (!CheckPrefBit(PrefBit::kSkipMissingCode)) {
-      if (message != CodeMessage::kItemSize) gPBExtern.flags.Set(ExternFlag::kStop);
-      return;
+    switch (RunCode(index, message)) {
+      case CodeOutcome::kRan:
+        // Every code gets its chance to clean up after a run.
+        if (StopRequested() && message != CodeMessage::kRunEnds) return;
+        break;
+      case CodeOutcome::kSkipped: break;
+      case CodeOutcome::kMissing:
+        if (CheckPrefBit(PrefBit::kSkipMissingCode)) break;
+        if (message != CodeMessage::kItemSize) gPBExtern.flags.Set(ExternFlag::kStop);
+        return;
     }
   }
 }
@@ -222,8 +232,8 @@ OSErr ExecuteScript(std::string_view script, uint32_t codeValue, CodeMessage mes
   const bool hasItem = message == CodeMessage::kBeforeItem || message == CodeMessage::kAfterItem;
   const std::string arguments[] = {
       hasItem ? ItemPathForScript(item) : "",
-      hasItem ? ToUTF8(MyCFStringCreateWithBytes(NameOnDisk(item))) : "",
-      std::string(VarName2Value(kScriptVariable).text()),
+      hasItem ? ToUTF8(MyCFStringCreateWithBytes(item.name)) : "",
+      std::string(VarName2Value(kScriptVariable).text().substr(0, kLongestScriptVariable)),
       NumToString(static_cast<int32_t>(codeValue)),
   };
   return RunShellScript(text, arguments);

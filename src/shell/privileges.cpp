@@ -97,6 +97,8 @@ Result<Relaunch> StartPrivilegedCopy() {
   const Result<FSSpec> executable = GetBundleExecutableFSSpec();
   if (!executable) return executable.failure();
   const Ticks noticeEnd = TickCount() + kRelaunchNoticeTicks;
+  // An unattended run shows no window, and records its messages rather than showing them: this notice would
+  // be the one window that it left on a display, for nobody.
   const DialogRunner notice(gInstallType.IsUnattended() ? nullptr : SetupDialog(kRelaunchDialogID));
   const Result<ProcessSerialNumber> copy = AuthorizationExecuteWithPrivileges(*executable, [] {
     if (TerminationRequested()) MyExitToShell(kUserStopped);
@@ -136,6 +138,8 @@ OSErr StandInForCopy(const Relaunch& relaunch) {
 
 [[noreturn]] void HandOver(const Relaunch& relaunch) {
   const bool isWatched = gInstallType.IsUnattended() || relaunch.parent != kNoProcess;
+  // The archive is closed only now that the copy runs: an installer whose launch failed may go on, and the
+  // run would then ask its user to find the installer's own data.
   CloseInstallerFiles();
   gInstallerWasOnCD = false;  // the bundle is now the copy's to throw away
   SetFrontProcess(relaunch.copy);

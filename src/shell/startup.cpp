@@ -94,11 +94,15 @@ FSSpec LocateInstaller() {
   return *executable;
 }
 
-void LoadSettings() {
+void UseApplicationResources() {
   gAppResRefNum = CurResFile();
   SetResArray(ResSlot::kApplication, 0, gAppResRefNum);
+}
+
+void LoadSettings() {
   LoadMaxSearchableDiskSize();
   GetExtraCodeCalls();
+  SetupExternCallBacks();
   if (!gInstallType.IsUnattended()) return;
 
   for (const ScreenFlag flag :
@@ -111,7 +115,6 @@ void LoadSettings() {
 }
 
 void PrepareExternalCode() {
-  SetupExternCallBacks();
   InitSpecialXCodes();
   if (const Result<FSSpec> file = GetResFileLocation(gAppResRefNum)) {
     gPBExtern.appVRefNum = file->vRefNum;
@@ -249,17 +252,22 @@ void CallStartupDoneCode() {
 void InitGlobals() {
   const ScopedValue startingUp(gStartingUp, true);
   ResetRunState();
-
-  // The settings come first, since they say whether a failure is to be shown or recorded.
-  LoadSettings();
-  CheckRequiredMemory();
+  UseApplicationResources();
   CheckRequiredMachine();
   SetClassicAvailable();
+  LoadListPictures();  // while the application's own resource file is the current one
+  LoadSettings();
+
+  // These two end with an alert when they fail, so they wait for the settings: before those, an unattended
+  // run would leave the alert waiting for nobody, and end with a status that says that it succeeded.
+  // (`CheckRequiredMachine` cannot fail here: this host always reports a system that is new enough.)
+  CheckRequiredMemory();
   const FSSpec executable = LocateInstaller();
   GatherVolumes(GatherPass::kFirst);
+  // Without a volume there is nowhere to install. Going on, a compressed catalog would find no volume for its
+  // temporary file, and the message would then blame the installer's data, which is sound.
   if (gCandidateHdl.empty()) FailStartup(msg::kCannotStart, nsvErr);
   PrepareExternalCode();
-  LoadListPictures();  // while the application's own resource file is the current one
 
   ReadArchive(executable);
   const bool useFirstPackageName = FirstPackageHasOwnName();  // before it is translated

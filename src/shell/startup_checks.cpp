@@ -70,6 +70,8 @@ void CheckForNonFinderLaunch() {
   gLaunchedFromFinder = IsAmong(kUserLaunchers, launcher->processSignature);
 }
 
+// By the kernel's name for the machine: `uname -p` prints "unknown" on this host, and a test of what it
+// prints would find the machine to have neither processor.
 bool CheckMachineArchitecture(std::string_view processor) {
   const std::string machine = GetMachineName();
   if (machine.starts_with("ppc")) return processor == "powerpc";
@@ -105,12 +107,11 @@ std::optional<UnmetRequirement> FindUnmetRequirement(OSErr authorization) {
 }
 
 bool UserGoesOnDespite(const UnmetRequirement& unmet) {
+  ParamText(unmet.needed);
   // Cancel goes on, so the answer that is given for an absent user must not be asked for.
   if (gInstallType.privilegeFlags.Has(PrivilegeFlag::kAskAboutRequirements) && CanUserAnswer()) {
-    ParamText(unmet.needed, GetMessage(msg::kQuitOrGoOn));
     return GenericAskUser(unmet.message) == Answer::kCancel;
   }
-  ParamText(unmet.needed);
   GenericTellUser(unmet.message);
   return false;
 }

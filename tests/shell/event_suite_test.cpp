@@ -235,3 +235,55 @@ TEST(EventSuiteAtStartup, OnlyTheFirstWaitingRequestIsLookedAt) {
     EXPECT_EQ(gIsSubInstaller, isTaken);
   }
 }
+
+// A parent's request at start-up that could not be carried out still makes the run the parent's.
+TEST(EventSuiteAtStartup, ARefusedRequestOfAParentStillHandsTheRunToIt) {
+  TestMachine machine;
+  const AppleEvent kRefused[] = {
+      AppleEvent{kInstallerSuite, kAutoInstallEvent}.PutText(keyDirectObject, std::string(7, '\0')),
+      AppleEvent{kInstallerSuite, kAutoInstallEvent}
+          .PutText(keyDirectObject, AsText(BytesOf(LaunchOptions())))
+          .PutFSSpec(kInstallLocationKey, {machine.Folder().vRefNum, 987654})};
+  for (const AppleEvent& parent : kRefused) {
+    machine.Write(Bundle(ThreePackages()).Wizard());
+    UserDriver user([&] {
+      machine.Enter(TestMachine::kBundle);
+      host::QueueEvent({parent}, nullptr);
+      RunInstaller();
+    });
+    user.Settle();
+    EXPECT_EQ(user.Front(), gEasyDialog);
+    EXPECT_TRUE(gAScriptInstall);
+    EXPECT_FALSE(gIsSubInstaller);
+  }
+}
+
+// Once an install that an event asked for is over, the installer is the user's again.
+TEST(EventSuiteAtStartup, AnInstallThatAnEventAsksForEndsTheParentsHold) {
+  TestMachine machine;
+  machine.Write(Bundle(ThreePackages()).Wizard());
+  const AppleEvent parent = AppleEvent{kInstallerSuite, kAutoInstallEvent}.PutText(
+      keyDirectObject, AsText(BytesOf(LaunchOptions())));
+  UserDriver user([&] {
+    machine.Enter(TestMachine::kBundle);
+    host::QueueEvent({parent}, nullptr);
+    RunInstaller();
+  });
+  user.Settle();
+  ASSERT_EQ(user.Front(), gEasyDialog);
+  EXPECT_TRUE(gAScriptInstall);
+
+  std::atomic<bool> answered = false;
+  OSErr result = noErr;
+  std::thread script([&] {
+    const Result<AppleEvent> reply =
+        AESendAndWait({kInstallerSuite, kInstallEvent}, ProcessSerialNumber(getpid()));
+    result = reply ? reply->GetShort(keyErrorNumber).value_or(noErr) : reply.error();
+    answered = true;
+  });
+  user.WaitUntil([&] { return answered.load(); });
+  script.join();
+  EXPECT_EQ(result, noErr);
+  EXPECT_TRUE(machine.Exists("Easy"));
+  EXPECT_FALSE(gAScriptInstall);
+}

@@ -185,13 +185,47 @@ TEST(ExternalCode, ThatIsMissingOrBrokenStopsTheRunUnlessItMayBeSkipped) {
   }
 }
 
-TEST(Scripts, GetLiteralUncutArgumentsFromAPrivateFile) {
+TEST(ExternalCode, WithoutAKindIsPassedOverAndLeavesTheNextCodeItsTurn) {
+  TestMachine machine;
+  Archive archive;
+  archive.Code("Failing", kShellScriptCode, 128).Code("Without a kind", 0);
+  archive.Code("Quitting", kShellScriptCode, 129).File("Tool");
+  Bundle bundle(archive);
+  bundle.Resource(kShellScriptCode, 128, "exit 3").Resource(kShellScriptCode, 129, "echo quits >&2");
+  // The start-up code fails, which asks for a stop that the quit message still carries.
+  bundle.With([](InstallType& settings) {
+    settings.startupCodeMask = MaskOf<4>({0});
+    settings.quitCodeMask = MaskOf<4>({1, 2});
+  });
+  const RunResult run = machine.Install(bundle);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_FALSE(machine.Exists("Tool"));
+  EXPECT_THAT(run.errors, HasSubstr("quits\n"));
+}
+
+TEST(PlugIns, ThatCouldNotBeLoadedAreLookedForAgainAtTheirNextCall) {
+  TestMachine machine;
+  const std::filesystem::path late = machine.Path(TestMachine::kBundle) / "Contents/PlugIns/Late.bundle";
+  Archive archive;
+  archive.Code("Late.bundle", 0, 0, kProbeTrace).File("First").CodeBefore({0});
+  archive.Script("mkdir -p '" + late.parent_path().string() + "' && cp -R '" +
+                 (BuildFolder() / "plug-ins/Probe.bundle").string() + "' '" + late.string() + "'");
+  archive.File("Second").CodeBefore({0});
+  const RunResult run = machine.Install(Bundle(archive).Set(PrefBit::kSkipMissingCode));
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_TRUE(machine.Exists("First") && machine.Exists("Second"));
+  EXPECT_EQ(run.errors, "message 4\n");
+}
+
+// The entry's name is its own, not the long one on disk, and the variable's value is cut to 255 bytes.
+TEST(Scripts, GetLiteralArgumentsFromAPrivateFile) {
   TestMachine machine;
   const std::string name = "\"$(touch pwned)\" `x` \\ é; and a long tail";
+  const std::string shortName = "\"$(touch x)\" `x` \\ R\x8Esum\x8E";
   const std::string variable = "-n '$HOME'" + std::string(600, 'v');
   Archive archive;
   archive.Code("Script", kShellScriptCode, 128, -7).Folder("App").CodeAfter({0});
-  archive.File("App/" + name).CodeBefore({0});
+  archive.File("App/" + name).Named(shortName).CodeBefore({0});
   Bundle bundle(archive);
   bundle.Variable("ShellVar", variable).With([](InstallType& settings) { settings.quitCodeMask.Set(0); });
   bundle.Resource(kShellScriptCode, 128,
@@ -200,8 +234,9 @@ TEST(Scripts, GetLiteralUncutArgumentsFromAPrivateFile) {
 
   const RunResult run = machine.Install(bundle);
   const std::string app = machine.Path("App");
-  const std::string tail = "|" + variable + "|-7|700|700|\n";
-  EXPECT_EQ(run.errors, app + "|App" + tail + app + "/" + name + "|" + name + tail + "|" + tail);
+  const std::string tail = "|" + variable.substr(0, 255) + "|-7|700|700|\n";
+  EXPECT_EQ(run.errors,
+            app + "|App" + tail + app + "/" + name + "|\"$(touch x)\" `x` \\ Résumé" + tail + "|" + tail);
   const std::string path = machine.Read("path");
   EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(path).parent_path())) << path;
 }

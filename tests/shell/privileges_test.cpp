@@ -178,3 +178,20 @@ TEST_F(Privileges, TheUserIsToldWhatThePasswordIsFor) {
   user.Click("OK");
   EXPECT_EQ(user.Finish(), 0);
 }
+
+// The user may go on without the rights, and the run then still has the installer's data.
+TEST_F(Privileges, ThatAreRefusedLeaveTheArchiveToAnInstallerThatGoesOn) {
+  machine_.AddCommand("pkexec", "exit 126");
+  machine_.Write(Bundle(Archive().File("Tool", "bytes"))
+                     .Wizard()
+                     .Set(PrivilegeFlag::kRunPrivileged)
+                     .Set(PrivilegeFlag::kAskAboutRequirements));
+  ASSERT_EQ(setresuid(kNobody, 0, 0), 0);
+  const ScopeExit becomeRoot([] { EXPECT_EQ(setresuid(0, 0, 0), 0); });
+  UserDriver user(machine_);
+  user.WaitFor("only with");
+  user.Click("Cancel");
+  user.Click("Install");
+  user.Settle();
+  EXPECT_EQ(machine_.Read("Tool"), "bytes");
+}
