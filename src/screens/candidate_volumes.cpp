@@ -109,7 +109,6 @@ void GatherVolumes(GatherPass pass) {
   gCandidateHdl = ListCandidates();
   gNumDrives = static_cast<int16_t>(gCandidateHdl.size());
 
-  if (!FindCandidateVolume(gFolderVRefNum)) gFolderVRefNum = 0;
   const bool needsDestination = pass == GatherPass::kFirst || !FindCandidateVolume(gReply.vRefNum);
   if (needsDestination && !gCandidateHdl.empty()) {
     UseVolumeAsDestination(gCandidateHdl.front().vRefNum);

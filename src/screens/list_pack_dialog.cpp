@@ -191,7 +191,7 @@ std::optional<int> ListPackDialog::FileListFilterProc(const EventRecord& event) 
 
 bool ListPackDialog::Run() {
   DialogRunner runner(
-      dialog_, {.cancelItem = kStdCancelItemIndex,
+      dialog_, {.safeItem = kStdCancelItemIndex,
                 .filter = [this](DialogRef, EventRecord& event) { return FileListFilterProc(event); }});
   for (;;) {
     switch (runner.NextItem()) {

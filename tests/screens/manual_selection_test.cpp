@@ -46,6 +46,9 @@ TEST(ManualSelection, InstallsTheFilesThatAreSelectedAndNoneAfterCancel) {
   EXPECT_FALSE(user.Sees("Icon"));
   user.Click("Select All");
   EXPECT_TRUE(user.IsEnabled("OK"));
+  user.Press(kEscapeCharCode);  // which is no answer
+  EXPECT_TRUE(user.IsEnabled("OK"));
+  EXPECT_NE(user.Front(), gEasyDialog);
   user.Click("Cancel");
   EXPECT_EQ(user.Front(), gEasyDialog);
   EXPECT_FALSE(machine.Exists("D"));
