@@ -28,7 +28,7 @@ Method PickMethod() {
   Method method = kByWeb;
   ShowMethod(dialog, method);
   SetDialogDefaultItem(dialog, kStdOkItemIndex);
-  DialogRunner runner(dialog, {.safeItem = kStdCancelItemIndex, .cancelItem = kStdCancelItemIndex});
+  DialogRunner runner(dialog, {.safeItem = kStdCancelItemIndex});
   while (true) {
     const int item = runner.NextItem();
     if (item == kStdOkItemIndex) return method;

@@ -46,6 +46,7 @@ TEST(Delivery, WhatWasTypedReachesTheServer) {
   user.Click("Send news");
   user.Click("At work");
   FillInAndGo(user, "Zoë & Co + 100%25");
+  user.Press(kEscapeCharCode);  // which is no answer to the method
   user.Click("Cancel");  // the method
   user.Click("Go");
   user.WaitFor("How would you like");
