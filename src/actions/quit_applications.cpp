@@ -199,7 +199,7 @@ bool KillProcesses(RefusalReport report) {
 
 bool IsOSXLoginWindowProcess(const ProcessInfoRec& process) {
   return process.Is(kApplicationType, kLoginWindowSignature) ||
-         (process.Is(kApplicationType, kUnknownSignature) &&
+         (process.processSignature == kUnknownSignature &&
           EqualString(process.processName, "loginwindow", TextMatch::kIgnoreCase));
 }
 

@@ -58,11 +58,14 @@ OSErr MoveInstaller2Trash() {
 bool UserWantsRestart() {
   if (TerminationRequested()) return false;
   if (gDoRestart) return true;
+  // A restart that nobody agreed to would end every other program here and lose what their users had not
+  // saved.
   if (!gNeedRestart || !gDoAskRestart || !CanUserAnswer()) return false;
   if (gInstallType.flowFlags.Has(FlowFlag::kRestartWording)) {
     return InstallFinished(RestartQuestion::kMustRestart) != kNoItem;
   }
-  // Whoever has closed the window instead of taking the finished screen's offer has not agreed to it.
+  // Whoever has closed the window instead of taking the finished screen's offer has not agreed to it, and a
+  // restart then would lose the unsaved work of every other program.
   return !gFinishedDialog && InstallFinished(RestartQuestion::kRestartOrQuit) == kFinishedFirstButton;
 }
 

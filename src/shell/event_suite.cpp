@@ -153,6 +153,7 @@ OSErr InstallNow() {
 OSErr ISDoInstall(const AppleEvent& event) {
   const bool isFromParent = event.eventID == kAutoInstallEvent;
   const Result<std::string> options = event.GetText(keyDirectObject);
+  // A parent's text shorter than its options would have them read from past its end.
   if (options &&
       (options->size() > Str255::capacity() || (isFromParent && options->size() < sizeof(LaunchOptions)))) {
     return errAEEventNotHandled;

@@ -97,8 +97,8 @@ Result<Relaunch> StartPrivilegedCopy() {
   const Result<FSSpec> executable = GetBundleExecutableFSSpec();
   if (!executable) return executable.failure();
   const Ticks noticeEnd = TickCount() + kRelaunchNoticeTicks;
-  // An unattended run shows no window, and records its messages rather than showing them: this notice would
-  // be the one window that it left on a display, for nobody.
+  // An unattended run asks nothing and writes its messages to standard error rather than showing them: this
+  // notice is for a person, and a script that started the run would have it flash up on a display for nobody.
   const DialogRunner notice(gInstallType.IsUnattended() ? nullptr : SetupDialog(kRelaunchDialogID));
   const Result<ProcessSerialNumber> copy = AuthorizationExecuteWithPrivileges(*executable, [] {
     if (TerminationRequested()) MyExitToShell(kUserStopped);

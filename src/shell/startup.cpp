@@ -205,8 +205,6 @@ void AddScreensAfterSplash() {
 }
 
 void BuildScreens(bool useFirstPackageName) {
-  InitBulletGraphics();
-  InitDiskGraphics();
   GetBillboards();
   SetupMenus();
   CreateEasyDialog();
@@ -255,7 +253,11 @@ void InitGlobals() {
   UseApplicationResources();
   CheckRequiredMachine();
   SetClassicAvailable();
-  LoadListPictures();  // while the application's own resource file is the current one
+  // While the application's own resource file is the current one: a translation brings no pictures of its
+  // own.
+  LoadListPictures();
+  InitBulletGraphics();
+  InitDiskGraphics();
   LoadSettings();
 
   // These two end with an alert when they fail, so they wait for the settings: before those, an unattended
@@ -278,9 +280,9 @@ void InitGlobals() {
   BuildScreens(useFirstPackageName);
   OfferRegistration();
   GetTextFileTypeCreator();
-  LoadNumberAndQuoteMarks();
   PrecheckPackages();
   ShowDefaultInstallChoice();
+  LoadNumberAndQuoteMarks();
   gShowEasyDialog = true;
   CallStartupDoneCode();
   LoadBackgroundPicture();

@@ -1,7 +1,9 @@
 #include "shell/startup_checks.h"
 
 #include <algorithm>
+#include <utility>
 
+#include "archive/catalog.h"
 #include "common/alerts.h"
 #include "common/file_layer.h"
 #include "common/number_text.h"
@@ -141,7 +143,8 @@ void CheckMinInstall() {
   gIntel_Machine = CheckMachineArchitecture("i386");
   const std::optional<UnmetRequirement> unmet = FindUnmetRequirement(authorization);
   if (!unmet || UserGoesOnDespite(*unmet)) return;
-  CloseInstallerFiles();
+  // The translation stays open: the quit that follows still speaks the user's language.
+  if (gSeg1RefNum != 0) CloseFile(std::exchange(gSeg1RefNum, 0));
   MyExitToShell(unmet->message.index);
 }
 
