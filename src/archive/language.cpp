@@ -12,6 +12,8 @@ namespace {
 
 constexpr ResID kLanguageCodeDialog = 1190;
 constexpr LanguageAndRegion kEnglishInUnitedStates = {0, 0};
+constexpr int16_t kFrench = 1;
+constexpr int32_t kFrenchCanada = 11;
 
 struct NamedLanguage {
   std::string_view name;
@@ -45,12 +47,26 @@ constexpr NamedLanguage kPrefixes[] = {
 };
 // clang-format on
 
+// The earliest entry of the user's list that names a language; neither when none does.
 LanguageAndRegion GetOSXLanguage() {
   for (const std::string& entry : CopyAppleLanguages()) {
     const LanguageAndRegion code = CFStringToLangCode(FromUTF8(entry));
     if (code.language != kNotChosen) return code;
   }
-  return kEnglishInUnitedStates;
+  return {};
+}
+
+// What the system itself is set to, read by the same table as the user's list.
+LanguageAndRegion GetSystemLanguage() { return CFStringToLangCode(FromUTF8(CopySystemLanguage())); }
+
+// Fills in from the system what neither external code nor the user's list gave.
+void TakeFromSystem(LanguageAndRegion& choice) {
+  const LanguageAndRegion system = GetSystemLanguage();
+  if (choice.language == kNotChosen) choice.language = system.language;
+  if (choice.region != kNotChosen) return;
+  choice.region = system.region;
+  // A system set up for French Canada speaks French, whatever was chosen before.
+  if (choice.region == kFrenchCanada) choice.language = kFrench;
 }
 
 // 0 once nobody can type any more.
@@ -68,14 +84,16 @@ int16_t ReadTwoDigits() {
   return 10 * tens + ReadDigit();
 }
 
-LanguageAndRegion AskForCodes() {
+// Nothing when no prompt can be shown.
+std::optional<LanguageAndRegion> AskForCodes() {
   // The host sends keys only to a program that has a window.
   const OwnedDialog prompt(SetupDialog(kLanguageCodeDialog, Placement::kCentered));
-  if (!prompt) return GetOSXLanguage();
+  if (!prompt) return std::nullopt;
   ShowWindow(prompt.get());
   SysBeep();
   SysBeep();
-  return {.language = ReadTwoDigits(), .region = ReadTwoDigits()};
+  const int16_t language = ReadTwoDigits();
+  return LanguageAndRegion{.language = language, .region = ReadTwoDigits()};
 }
 
 }  // namespace
@@ -97,10 +115,21 @@ LanguageAndRegion CFStringToLangCode(CFStringView entry) {
 }
 
 void ChooseLanguageAndRegion() {
-  const bool nothingPreset = gLanguageCode == kNotChosen && gRegionCode == kNotChosen;
-  const bool typed = nothingPreset && keyIsPressed(kVK_Control) && keyIsPressed(kVK_Option);
-  const LanguageAndRegion choice = typed ? AskForCodes() : GetOSXLanguage();
-  if (gLanguageCode == kNotChosen) gLanguageCode = choice.language;
-  if (gRegionCode == kNotChosen) gRegionCode = choice.region;
+  LanguageAndRegion choice = {.language = gLanguageCode, .region = gRegionCode};
+  const bool nothingPreset = choice == LanguageAndRegion{};
+  const bool typing = nothingPreset && keyIsPressed(kVK_Control) && keyIsPressed(kVK_Option);
+  if (const std::optional<LanguageAndRegion> typed = typing ? AskForCodes() : std::nullopt) {
+    choice = *typed;
+  } else {
+    const LanguageAndRegion listed = GetOSXLanguage();
+    if (choice.language == kNotChosen) choice.language = listed.language;
+    if (choice.region == kNotChosen) choice.region = listed.region;
+    TakeFromSystem(choice);
+  }
+  // Only a system whose locale names nothing leaves anything open.
+  if (choice.language == kNotChosen) choice.language = kEnglishInUnitedStates.language;
+  if (choice.region == kNotChosen) choice.region = kEnglishInUnitedStates.region;
+  gLanguageCode = choice.language;
   gLanguageCode += kLanguageIDBase;
+  gRegionCode = choice.region;
 }

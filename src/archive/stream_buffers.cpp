@@ -37,6 +37,7 @@ void StreamInput::Decompress_FillInputBuffer(size_t wanted) {
   SwapWordBytes(area_, size);
   buffer.next = area_;
   end_ = area_ + size;
+  // Not ended by a short read: zeros in place of the rest of the stream would corrupt or falsely fail it.
   exhausted_ = bytesLeft_ == 0 || size == 0;
 }
 

@@ -45,6 +45,62 @@ TEST(Language, ThatExternalCodeChoseLeavesOnlyTheRegionToTheUser) {
   EXPECT_EQ(gRegionCode, 92);
 }
 
+// The locale's variables as they were, put back at the end of a test that changes them.
+class SavedLocale {
+ public:
+  SavedLocale() {
+    for (const char* name : kNames) {
+      const char* value = getenv(name);
+      values_.push_back(value ? std::optional<std::string>(value) : std::nullopt);
+    }
+  }
+  ~SavedLocale() {
+    for (size_t i = 0; i < std::size(kNames); ++i) {
+      if (values_[i])
+        setenv(kNames[i], values_[i]->c_str(), 1);
+      else
+        unsetenv(kNames[i]);
+    }
+  }
+
+ private:
+  static constexpr const char* kNames[] = {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"};
+  std::vector<std::optional<std::string>> values_;
+};
+
+TEST(Language, FallsBackOnTheSystemsLocaleForWhatNothingElseGave) {
+  const OpenedInstaller installer({});
+  const SavedLocale saved;
+  constexpr int kGerman = 2;
+  constexpr int kAustria = 92;
+  const struct {
+    const char *list, *all, *messages, *lang;
+    int presetLanguage, presetRegion, language, region;
+  } cases[] = {
+      {"xx", "", "", "de_DE.UTF-8", kNotChosen, kNotChosen, 2, 3},
+      {"xx:zh_HK", "", "nl_BE.UTF-8", "de_DE.UTF-8", kNotChosen, kNotChosen, 4, 6},
+      {"xx", "it_CH", "nl_BE", "de_DE", kNotChosen, kNotChosen, 3, 36},
+      {"xx", "", "", "yy_ZZ.UTF-8", kNotChosen, kNotChosen, 0, 0},
+      {"xx", "", "", "de_CH.UTF-8", kGerman, kNotChosen, kGerman, 19},
+      {"xx", "", "", "C.UTF-8", kGerman, kNotChosen, kGerman, 0},
+      {"xx", "", "", "fr_FR.UTF-8", kNotChosen, kAustria, 1, kAustria},
+      // A French Canadian system makes the run French even over external code's choice.
+      {"xx", "", "", "fr_CA.UTF-8", kGerman, kNotChosen, 1, 11},
+      {"de_AT", "", "", "fr_CA.UTF-8", kGerman, kNotChosen, kGerman, kAustria},
+  };
+  for (const auto& c : cases) {
+    setenv("LANGUAGE", c.list, 1);
+    setenv("LC_ALL", c.all, 1);
+    setenv("LC_MESSAGES", c.messages, 1);
+    setenv("LANG", c.lang, 1);
+    gLanguageCode = c.presetLanguage;
+    gRegionCode = c.presetRegion;
+    ChooseLanguageAndRegion();
+    EXPECT_EQ(std::pair(CurrentLanguage(), gRegionCode), std::pair(c.language, c.region))
+        << c.list << " " << c.all << " " << c.messages << " " << c.lang;
+  }
+}
+
 TEST(Language, IsTypedWhenControlAndAltAreHeldAtTheStart) {
   TestMachine machine;
   const Archive archive = Archive().File("App/Read Me", "text").ID(1).File("App/German").Languages({2});

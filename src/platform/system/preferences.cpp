@@ -53,11 +53,10 @@ std::optional<PropertyList> ReadDomain(const FSSpec& file) {
   return list;
 }
 
-}  // namespace
-
-std::vector<std::string> CopyAppleLanguages() {
+// A list such as "de_CH.UTF-8:sr@latin" without its encodings and variants, and without "C" and "POSIX".
+std::vector<std::string> LanguagesIn(std::string_view list) {
   std::vector<std::string> languages;
-  for (std::string_view rest = FirstSet({"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}); !rest.empty();) {
+  for (std::string_view rest = list; !rest.empty();) {
     const std::string_view locale = rest.substr(0, rest.find(':'));
     rest.remove_prefix(std::min(locale.size() + 1, rest.size()));
     // language_COUNTRY.encoding@variant
@@ -65,6 +64,17 @@ std::vector<std::string> CopyAppleLanguages() {
     if (!language.empty() && language != "C" && language != "POSIX") languages.emplace_back(language);
   }
   return languages;
+}
+
+}  // namespace
+
+std::vector<std::string> CopyAppleLanguages() {
+  return LanguagesIn(FirstSet({"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}));
+}
+
+std::string CopySystemLanguage() {
+  const std::vector<std::string> languages = LanguagesIn(FirstSet({"LC_ALL", "LC_MESSAGES", "LANG"}));
+  return languages.empty() ? std::string() : languages.front();
 }
 
 HTTPProxySettings CopyHTTPProxySettings() {

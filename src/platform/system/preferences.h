@@ -7,6 +7,10 @@
 // else from the locale, and is empty when neither names a language.
 std::vector<std::string> CopyAppleLanguages();
 
+// The language the system itself is set to, such as "de_CH": the locale's alone, without LANGUAGE. Empty when
+// the locale names none.
+std::string CopySystemLanguage();
+
 struct HTTPProxySettings {
   bool enabled = false;
   std::string host;  // as the user wrote it, perhaps with "http://" before it and ":PORT" behind

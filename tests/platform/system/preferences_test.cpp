@@ -14,10 +14,12 @@ TEST(Preferences, LanguagesComeFromLanguageElseTheLocale) {
   setenv("LANG", "pt_BR.UTF-8", 1);
   setenv("LANGUAGE", "de_CH::sr@latin", 1);
   EXPECT_THAT(CopyAppleLanguages(), ElementsAre("de_CH", "sr"));
+  EXPECT_EQ(CopySystemLanguage(), "pt_BR");
   setenv("LANGUAGE", "", 1);
   EXPECT_THAT(CopyAppleLanguages(), ElementsAre("pt_BR"));
   setenv("LC_ALL", "C.UTF-8", 1);
   EXPECT_THAT(CopyAppleLanguages(), ElementsAre());
+  EXPECT_EQ(CopySystemLanguage(), "");
 }
 
 TEST(Preferences, TheProxyURLIsTakenApart) {
