@@ -347,6 +347,9 @@ TEST_F(Segments, CancellingTheWaitForADiskStopsTheRun) {
   user.Click("Install");
   user.WaitFor("Disk 3");
   user.Screenshot("insert disk");
+  user.Press(kEscapeCharCode);  // neither key is an answer
+  user.Press('.', cmdKey);
+  EXPECT_TRUE(user.Sees("Disk 3"));
   user.Click("Cancel");
   user.WaitFor("Easy Install");
   EXPECT_FALSE(machine.Exists("App"));
