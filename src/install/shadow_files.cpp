@@ -44,8 +44,8 @@ class ShadowSource : public ContentSource {
     }
     if (!listed->second) return kSkipped;
     const Result<CatInfo> info = GetCatalogNameInfo(*listed->second);
-    if (!info)
-      return item_.diskNumber != 0 ? info.error() : Report(info.error());  // nor of one it cannot look at
+    // Nor of one that it cannot look at.
+    if (!info) return item_.diskNumber != 0 ? info.error() : Report(info.error());
     shadow_ = *info;
     return noErr;
   }
