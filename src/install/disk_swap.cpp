@@ -139,7 +139,8 @@ Result<RefNum> WaitForDisk(const WantedSegment& wanted) {
   const PortKeeper port;
   DialogRef dialog = SetupDialog(kInsertDiskDialog);
   if (dialog) SetDIText(dialog, kDiskNameItem, wanted.disk->diskName);
-  DialogRunner runner(dialog, {.cancelItem = kStdCancelItemIndex});
+  // Only a click on its button cancels it, not Escape; with no display it is cancelled all the same.
+  DialogRunner runner(dialog, {.safeItem = kStdCancelItemIndex});
   while (runner.Poll() != kStdCancelItemIndex && !gReceivedAbortEvent) {
     const VRefNum inserted = std::exchange(gNewVol, 0);
     if (inserted == 0) continue;

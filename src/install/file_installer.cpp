@@ -30,8 +30,6 @@ namespace {
 // Made in a temporary folder to update or merge into another file. Most are used up before the run ends.
 std::vector<FSSpec> gUsedUpFiles;
 
-OSErr ReportCreationError(OSErr err) { return GenericReadUser(msg::kCannotCreateFile, err); }
-
 Result<FSSpec> CreateTemporaryFile(VRefNum volume) {
   static Ticks number = TickCount();
   const Result<FolderID> folder = GetTemporaryFolder(volume);
@@ -194,6 +192,8 @@ OSErr TellUserAboutFile(Message message, OSErr error, std::string_view name) {
 OSErr GenericReadUser(Message message, OSErr error, std::string_view name) {
   return TellUserAboutFile(error == ioErr ? msg::kDiskError : message, error, name);
 }
+
+OSErr ReportCreationError(OSErr error) { return TellUserAboutFile(msg::kCannotCreateFile, error); }
 
 OSErr ReportExtractionError(OSErr error, std::string_view name) {
   return GenericReadUser(error == dskFulErr ? msg::kDiskFullWhileWriting : msg::kCannotInstallFile, error,

@@ -45,6 +45,8 @@ void DeleteUsedUpFiles();
 OSErr TellUserAboutFile(Message message, OSErr error, std::string_view name = {});
 // The same, but an I/O error has a message of its own.
 OSErr GenericReadUser(Message message, OSErr error, std::string_view name = {});
+// For a file that could not be created, or filled from a shadow file: one message, whatever the error.
+OSErr ReportCreationError(OSErr error);
 // For contents that could not be extracted from the archive, or copied from a shadow file: an I/O error and a
 // full disk have messages of their own.
 OSErr ReportExtractionError(OSErr error, std::string_view name);

@@ -53,6 +53,8 @@ Result<FSSpec> MoveUnderNumberedName(const FSSpec& item, FolderID folder, std::s
 }
 
 Result<FSSpec> MoveItemToFolder(const FSSpec& item, FolderID folder, std::string_view separator, int number) {
+  // A namesake there keeps its name: renamed, it would not be where the record of its move says, and could
+  // not go back.
   Result<FSSpec> moved =
       folder == item.parent() ? Failure(dupFNErr) : MoveTo(item, ItemIn(folder, item.name));
   return moved.error() == dupFNErr ? MoveUnderNumberedName(item, folder, separator, number) : moved;
@@ -96,7 +98,7 @@ OSErr DeleteMovedItem(const FSSpec& item) {
 OSErr MoveItemAside(const FSSpec& item, LastResort lastResort) {
   const int serial = ++gMovedSerial;
   Result<FSSpec> moved = MoveFileToTempFolder(item);
-  if (!moved) moved = HideInPlace(item);
+  if (!moved) moved = HideInPlace(item);  // never deleted: a rollback could not bring the user's item back
   if (moved) {
     gMovedHdl[serial] = *moved;
   } else if (lastResort == LastResort::kMovedItemsFolder) {
@@ -112,7 +114,7 @@ OSErr MoveItemAside(const FSSpec& item, LastResort lastResort) {
 
 OSErr RenameExisting(const FSSpec& item) {
   const Result<FSSpec> renamed = MoveUnderNumberedName(item, item.parent(), ".", 1);
-  if (renamed) RecordMove(item, *renamed);
+  if (renamed) RecordMove(item, *renamed);  // or a failed run would leave the user's "A" named "A.1"
   return renamed.error();
 }
 

@@ -101,6 +101,7 @@ OSErr ReplaceFile(const FSSpec& existing, FileItemRec& item, ReplaceFlags flags)
 OSErr FileFolderReplace(const FileItemRec& item, const FSSpec& place, ItemKind arriving) {
   const Message question =
       arriving == ItemKind::kFolder ? msg::kAskReplaceFileWithFolder : msg::kAskReplaceFolderWithFile;
+  // Moved aside, not deleted, so that a rollback after a later failure can bring the user's item back.
   return ForceReplaceAsk2(question, item) ? MoveItemAside(place) : kUserStopped;
 }
 

@@ -44,8 +44,10 @@ class ShadowSource : public ContentSource {
     }
     if (!listed->second) return kSkipped;
     const Result<CatInfo> info = GetCatalogNameInfo(*listed->second);
-    if (info) shadow_ = *info;
-    return Report(info.error());
+    // Nor of one that it cannot look at.
+    if (!info) return item_.diskNumber != 0 ? info.error() : Report(info.error());
+    shadow_ = *info;
+    return noErr;
   }
 
   // Both forks, whichever external code wants: the shadow file is what the entry is.
@@ -66,7 +68,7 @@ class ShadowSource : public ContentSource {
 
   OSErr TryReplace(OSErr err, const FSSpec& file) {
     if (err == dupFNErr) err = ReplaceFile(file, item_, item_.replaceFlags);
-    return GenericReadUser(msg::kCannotCreateFile, err, NameOnDisk(item_));
+    return ReportCreationError(err);
   }
 
   OSErr Report(OSErr err) const { return ReportExtractionError(err, NameOnDisk(item_)); }

@@ -7,14 +7,19 @@
 #include "install/entry_installer.h"
 #include "install/run_flags.h"
 #include "install/segment_resources.h"
+#include "install/shadow_files.h"
 #include "install/support.h"
 #include "platform/core/byte_stream.h"
+#include "platform/core/scope_exit.h"
+#include "platform/files/host_faults.h"
 #include "platform/ui/windows.h"
 #include "screens/destination.h"
 #include "screens/sequence.h"
 #include "shell/external_code.h"
 #include "shell/multi_cd.h"
 #include "shell/parameter_block.h"
+#include "shell/run_state.h"
+#include "shell/settings.h"
 #include "support/opened_installer.h"
 #include "support/pixels.h"
 #include "support/real_display.h"
@@ -347,6 +352,9 @@ TEST_F(Segments, CancellingTheWaitForADiskStopsTheRun) {
   user.Click("Install");
   user.WaitFor("Disk 3");
   user.Screenshot("insert disk");
+  user.Press(kEscapeCharCode);  // neither key is an answer
+  user.Press('.', cmdKey);
+  EXPECT_TRUE(user.Sees("Disk 3"));
   user.Click("Cancel");
   user.WaitFor("Easy Install");
   EXPECT_FALSE(machine.Exists("App"));
@@ -504,6 +512,42 @@ TEST(PlainCopy, SurvivesBeingInstalledOverItself) {
   EXPECT_THAT(machine.Run("Setup.app"), Succeeded());
   EXPECT_EQ(machine.Read("file"), "only copy");
   EXPECT_EQ(machine.Read("Tool.app/inner"), "only copy");
+}
+
+// Each file call in turn fails with an I/O error. Whatever keeps the file from being made, or filled from its
+// shadow file, has the one message for a file that could not be created; a shadow file that cannot be
+// looked at has none of its own.
+TEST(PlainCopy, FromAShadowFileTellsOnlyOfAFileThatCouldNotBeMade) {
+  OpenedInstaller installer(Bundle(Archive().File("file").OnDisk(1).Shadow()));
+  ASSERT_EQ(installer.LoadArchive(), noErr);
+  installer.Put("shadow", "contents");
+  installer.PutResourceFork("shadow", AsBytes("fork"));
+  const int entry = static_cast<int>(gfFiles.size()) - 1;
+  AddFSSpec2ShadowHdl(gfFiles[entry].uniqueID, installer.Spec("shadow"));
+  InstallType unattended = gInstallType;
+  unattended.optionBits.Set(OptionBit::kUnattended);  // its messages are only written out
+  const ScopedValue settings(gInstallType, unattended);
+  const ScopedValue status(gInstallerStatus, noErr);
+
+  std::string messages;
+  bool reached = true;
+  for (int call = 1; reached; ++call) {
+    installer.Remove("Target");
+    FileItemRec item = gfFiles[entry];
+    FileJob job = {.item = item, .index = entry, .folder = installer.Folder("Target")};
+    testing::internal::CaptureStderr();
+    host::FailFileCall(call);
+    InstallFromShadowFile(job);
+    reached = host::FileCallCount() >= call;
+    host::FailFileCall(0);
+    messages += testing::internal::GetCapturedStderr();
+    gDoneFlag = false;
+  }
+  EXPECT_EQ(installer.Read("Target/file"), "contents");
+  EXPECT_THAT(messages, HasSubstr("1008:5,-36"));
+  EXPECT_THAT(messages, Not(HasSubstr("1008:22")));
+  EXPECT_THAT(messages, Not(HasSubstr("1008:17")));
+  KillShadowFilesHandle();
 }
 
 TEST(PlainCopy, OfAFolderGivesItsWindowButNotItsFlags) {
