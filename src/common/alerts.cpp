@@ -169,8 +169,7 @@ bool VerifyAbort() {
   SetDialogDefaultItem(dialog, kGoOnItem);
   SetControlFontStyle(GetDIControl(dialog, kStopHeadingItem), {.face = kFaceBold});
   // Somebody has asked to stop, so that is the answer when nobody can confirm it.
-  const bool stop = RunDialog(dialog, {kGoOnItem, kStopItem},
-                              {.safeItem = kStopItem, .cancelItem = kGoOnItem}) == kStopItem;
+  const bool stop = RunDialog(dialog, {kGoOnItem, kStopItem}, {.safeItem = kStopItem}) == kStopItem;
   FlushEvents(mDownMask);
   if (!stop) SetArrowCursor();
   if (stop && gUserQuit) gDoneFlag = true;

@@ -121,6 +121,7 @@ void WriteLogFile2(Message label, std::string_view text) {
   WriteLogFile(text, LogEnding::kReturn);
 }
 
+// A path as it is: replacing variables in it would log another name ("100%% Done" as "100% Done").
 void WriteLogFile2(Message label, CFStringView text) {
   WriteLabel(label, LogEnding::kBlank);
   WriteLogCFString(CFString(text) + u'\r');
@@ -147,7 +148,8 @@ OSErr DeleteTryLog(const FSSpec& item) {
   if (err == noErr || err == fnfErr) return err;
   const Result<FolderID> folder = FSpGetDirectoryID(item);
   const Result<FSSpec> log = folder ? LogFileIn(*folder) : folder.failure();
-  return log && HDelete(*log) == noErr ? HDelete(item) : err;
+  // Whatever else bears the log's name there is the user's, and keeps the folder.
+  return log && IsEarlierLog(*log) && HDelete(*log) == noErr ? HDelete(item) : err;
 }
 
 std::optional<FolderID> LocationIsInBundle(FolderID folder) {

@@ -27,14 +27,6 @@ Result<FSSpec> NamedLogIn(FolderID folder, std::string_view name) {
   return UnicodeItemIn(folder, MyCFStringCreateWithBytes(name));
 }
 
-// A plain file of the log's kind; whatever else bears the log's name is not this installer's to delete or
-// to write into.
-bool IsEarlierLog(const FSSpec& item) {
-  const Result<CatInfo> info = GetCatalogNameInfo(item);
-  return info && !info->isFolder && !info->IsSymbolicLink() && info->finderInfo.fdType == gLogType &&
-         info->finderInfo.fdCreator == gLogCreator;
-}
-
 // The place for a log in the folder. Only in the mode that appends is anything there afterwards.
 Result<FSSpec> MakeRoomIn(FolderID folder, LogExistsMode mode) {
   std::string name = gInstallType.logFileName.str();
@@ -108,7 +100,12 @@ OSErr AppendLog(const FSSpec& log, const FSSpec& oldLog) {
   if (!old) return old.error();
   ScopedFork fork(old->fork);
   const size_t skipped = old->oldLength == 0 ? 0 : std::min(kMarkSize, text->size());
-  if (OSErr err = WriteDataCurPos(fork, ByteSpan(*text).subspan(skipped))) return err;
+  if (OSErr err = WriteDataCurPos(fork, ByteSpan(*text).subspan(skipped))) {
+    // A part of this run's log left on its end would spoil the earlier one, and the whole goes elsewhere
+    // anyway.
+    SetEOF(fork, old->oldLength);
+    return err;
+  }
   return fork.Close();
 }
 
@@ -132,6 +129,12 @@ OSErr MoveToVolumeRoot(const FSSpec& log) {
 bool IsContinuationByte(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
 
 }  // namespace
+
+bool IsEarlierLog(const FSSpec& item) {
+  const Result<CatInfo> info = GetCatalogNameInfo(item);
+  return info && !info->isFolder && !info->IsSymbolicLink() && info->finderInfo.fdType == gLogType &&
+         info->finderInfo.fdCreator == gLogCreator;
+}
 
 // The stem gives way to the number, which is what makes the name a new one.
 std::string AutoSuffixName(const std::string& name) {

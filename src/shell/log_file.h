@@ -19,6 +19,10 @@ std::string AutoSuffixName(const std::string& name);
 // The log's place in a folder, under the name that the settings give.
 Result<FSSpec> LogFileIn(FolderID folder);
 
+// A plain file of the log's kind; whatever else bears the log's name is not this installer's to delete or
+// to write into.
+bool IsEarlierLog(const FSSpec& item);
+
 // `near` is the folder for the location "where the first item goes".
 Result<LogFile> OpenLogFile(FolderID near);
 

@@ -57,6 +57,13 @@ TEST(Uninstall, KeepsTheUsersFilesAndWhatIsNotMarkedAndLogsWhatStayed) {
   EXPECT_THAT(log, testing::AllOf(HasSubstr("Tool"), HasSubstr("Saves")));
 }
 
+// Only an earlier log of this installer goes with the folder that it is in.
+TEST(Uninstall, KeepsAFolderThatHoldsAUsersFileOfTheLogsName) {
+  TestMachine machine({{"App/Notes/Install Log", "my own notes"}});
+  EXPECT_EQ(Uninstall(machine, Uninstaller(Archive().Folder("App/Notes")).Log()).status, 0);
+  EXPECT_EQ(machine.Read("App/Notes/Install Log"), "my own notes");
+}
+
 TEST(Uninstall, DoesNotReachThroughALinkThatStandsInAFoldersPlace) {
   TestMachine machine({{"elsewhere/file", "theirs"}});
   machine.PutLink("App/Data", "../elsewhere");

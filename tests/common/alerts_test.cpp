@@ -108,6 +108,8 @@ TEST_P(Alerts, AQuitEndsTheProgramOnlyWhenTheUserConfirmsTheStop) {
     EXPECT_TRUE(gDoneFlag);
   }));
   user.Screenshot(Named("stop"));
+  user.Press(kEscapeCharCode);  // neither key is an answer
+  user.Press('.', cmdKey);
   user.Press(kReturnCharCode);
   user.Click("Stop");
   user.Finish();

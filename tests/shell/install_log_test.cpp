@@ -1,10 +1,17 @@
+#include "shell/install_log.h"
+
+#include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <csignal>
+
 #include "archive/catalog.h"
+#include "common/file_layer.h"
 #include "common/messages.h"
 #include "install/support.h"
 #include "platform/core/byte_stream.h"
 #include "platform/core/text_encoding.h"
+#include "platform/files/forks.h"
 #include "shell/log_file.h"
 #include "shell/settings.h"
 #include "support/loaded_catalog.h"
@@ -186,6 +193,34 @@ TEST(InstallLog, IsMovedToTheRootWhereItsFolderCannotTakeIt) {
       EXPECT_EQ(machine.Read("Volumes/Disk/Install Log"), "precious");
     }
   }
+}
+
+// A disk that fills up while a log is added to an earlier one leaves that one as it was.
+TEST(InstallLog, AnAdditionThatDoesNotFitLeavesTheEarlierLogAsItWas) {
+  const std::string earlierText = "an earlier run";
+  TestMachine machine({{"Volumes/Disk/hidden/Install Log", std::string(400, 'n')}});
+  machine.PutFolder("Volumes/Disk/App");
+  ASSERT_EQ(LoadCatalog(Archive().Folder("App").ID(1)), noErr);
+  gfFiles[0].flags.Set(ItemFlag::kCreated);
+  gfFiles[0].SetInstalledFolder(machine.Folder("Volumes/Disk/App"));
+  gInstallType = {};
+  gInstallType.logFileName = "Install Log";
+  gInstallType.logFolderID = 1;
+  gInstallType.logExistsMode = LogExistsMode::kAppend;
+  const FSSpec earlier = machine.Spec("Volumes/Disk/App/Install Log");
+  ASSERT_EQ(CreateFile(earlier, FInfo{.fdType = gLogType, .fdCreator = gLogCreator}), noErr);
+  ASSERT_EQ(ReplaceDataFork(earlier, AsBytes(earlierText)), noErr);
+
+  const auto addOnAFullDisk = [&] {
+    const rlimit limit{100, 100};
+    signal(SIGXFSZ, SIG_IGN);
+    setrlimit(RLIMIT_FSIZE, &limit);
+    MoveLogToOtherFolder(machine.Spec("Volumes/Disk/hidden/Install Log"));
+    _exit(0);
+  };
+  EXPECT_EXIT(addOnAFullDisk(), testing::ExitedWithCode(0), "");
+  EXPECT_EQ(machine.Read("Volumes/Disk/App/Install Log"), earlierText);
+  EXPECT_EQ(machine.Read("Volumes/Disk/Install Log"), std::string(400, 'n'));
 }
 
 TEST(InstallLog, NewNamesKeepTheirNumberWithin63Bytes) {
