@@ -37,14 +37,20 @@ OSErr DeleteFolder(const FSSpec& folder) {
   return err == fBsyErr && DeleteFolderStore(folder) ? DeleteTryLog(folder) : err;
 }
 
-// An item that is gone already counts as removed, unless it was looked for under a long name. Then the log
-// says so, but it is no failure of the uninstall: nothing of it is left to remove.
-OSErr DeleteItem(const FileItemRec& item, FolderID parent) {
-  const Result<FSSpec> spec = EntryItemIn(parent, item);
+// Also by the long name: a lock, the log or the Finder's notes would keep the item and fail the run.
+OSErr DeleteNamed(const FileItemRec& item, const Result<FSSpec>& spec) {
   if (!spec) return spec.error();
   HRstFLock(*spec);
-  const OSErr err = item.IsFolder() ? DeleteFolder(*spec) : DeleteTryLog(*spec);
-  return err == fnfErr && !HasFriendlyName(item) ? noErr : err;
+  return item.IsFolder() ? DeleteFolder(*spec) : DeleteTryLog(*spec);
+}
+
+// By the short name first, then by the long one. An item that is gone already counts as removed, unless a
+// long name applies to it. Then the log says so, but it is no failure of the uninstall: nothing of it is left
+// to remove.
+OSErr DeleteItem(const FileItemRec& item, FolderID parent) {
+  const OSErr err = DeleteNamed(item, NamedItemIn(parent, item.name));
+  if (err != fnfErr) return err;
+  return UsesLongName(item) ? DeleteNamed(item, EntryItemIn(parent, item)) : noErr;
 }
 
 void LogRemoval(std::string_view name, OSErr result) {

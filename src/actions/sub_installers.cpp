@@ -26,7 +26,8 @@
 namespace {
 
 constexpr int kAllDonePercent = 100;
-constexpr Ticks kChildPollTicks = 2;  // the end of a process is no event, so it has to be looked for
+// The end of a process is no event, so it is looked for after each wait; the child's events end one sooner.
+constexpr Ticks kChildPollTicks = 60;
 constexpr int kEventsBeforeWaiting = 3;
 
 struct AwaitedChild {

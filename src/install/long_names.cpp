@@ -8,13 +8,9 @@
 
 bool gPatchLongFileNames = true;
 
-namespace {
-
 bool UsesLongName(const FileItemRec& item) {
   return gPatchLongFileNames && HasFriendlyName(item) && item.friendlyIndex < std::ssize(gFriendlyHdl);
 }
-
-}  // namespace
 
 Result<FSSpec> EntryItemIn(FolderID folder, const FileItemRec& item) {
   if (!UsesLongName(item)) return NamedItemIn(folder, item.name);

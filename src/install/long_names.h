@@ -6,6 +6,9 @@
 
 extern bool gPatchLongFileNames;  // the volume has long names; without them every entry uses its short one
 
+// Whether the entry's item goes by its long name.
+bool UsesLongName(const FileItemRec& item);
+
 // The item that a working copy names in a folder, whether or not it exists. bdNamErr for a name that could
 // lead anywhere else.
 Result<FSSpec> EntryItemIn(FolderID folder, const FileItemRec& item);

@@ -3,9 +3,17 @@
 
 #include <csignal>
 
+#include "actions/removal_walk.h"
+#include "archive/catalog.h"
 #include "common/messages.h"
+#include "install/long_names.h"
+#include "platform/core/scope_exit.h"
+#include "screens/destination.h"
+#include "support/loaded_catalog.h"
+#include "support/opened_installer.h"
 #include "support/own_process.h"
 #include "support/test_machine.h"
+#include "support/user_driver.h"
 
 namespace {
 
@@ -37,6 +45,43 @@ TEST(Uninstall, LeavesTheDestinationAsItWasBeforeTheInstall) {
   for (int round = 0; round < 2; ++round) {  // the second finds nothing, and leaves nothing either
     EXPECT_EQ(Uninstall(machine, product(Uninstaller(archive))).status, 0);
     EXPECT_EQ(machine.Snapshot(), before);
+  }
+}
+
+const std::string kLongTail = " with a name of more than thirty-one characters";
+
+TEST(Uninstall, RemovesAnItemUnderItsShortNameOrElseUnderItsLongOne) {
+  TestMachine machine;
+  Archive archive;
+  archive.File("App/Tool").LongName("Tool" + kLongTail);
+  archive.File("App/Help").LongName("Help" + kLongTail).Option(FileOption::kLock);
+  ASSERT_EQ(machine.Install(archive).status, 0);
+  ASSERT_TRUE(machine.Info("App/Help" + kLongTail).isLocked);
+  machine.Remove("App/Tool" + kLongTail);
+  machine.Put("App/Tool", "under the short name");
+
+  EXPECT_EQ(Uninstall(machine, Uninstaller(archive)).status, 0);
+  EXPECT_FALSE(machine.Exists("App"));
+}
+
+// Every volume here has long names: to be without them, the walk runs by itself.
+TEST(Uninstall, AnItemThatIsGoneCountsAsRemovedUnlessItsLongNameApplies) {
+  OpenedInstaller machine{Bundle()};
+  for (const bool longNames : {true, false}) {
+    ASSERT_EQ(LoadCatalog(Archive().File("Tool").LongName("Tool" + kLongTail)), noErr);
+    for (FileItemRec& item : gfFiles) item.flags.Set(ItemFlag::kEasy);
+    SFReply destination = gReply;
+    destination.vRefNum = machine.Folder().vRefNum;
+    const ScopedValue volume(gReply, destination);
+    const ScopedValue folder(gDirID, machine.Folder().dirID);
+    const ScopedValue names(gPatchLongFileNames, longNames);
+    bool succeeded = false;
+    OnProgramsThread([&] {
+      RemovalWalk walk;
+      EXPECT_EQ(walk.RemoveEntries(), noErr);
+      succeeded = walk.Succeeded();
+    });
+    EXPECT_EQ(succeeded, !longNames) << "long names " << longNames;
   }
 }
 
