@@ -4,8 +4,9 @@
 #include "platform/files/catalog_search.h"
 
 // Tests the folder itself and all that lies below it, whatever `criteria.parent` says. It follows no symbolic
-// link and passes over what it may not read. Each folder is listed once and a change of a folder's date never makes
-// it start over: on a live host folders change all the time, and a walk that restarted at each change might never end.
+// link and passes over what it may not read. Each folder is listed once and a change of a folder's date never
+// makes it start over: on a live host folders change all the time, and a walk that restarted at each change
+// might never end.
 class IndexedSearch {
  public:
   IndexedSearch(FolderID start, SearchCriteria criteria) : start_(start), criteria_(std::move(criteria)) {}

@@ -47,7 +47,7 @@ TEST(Delivery, WhatWasTypedReachesTheServer) {
   user.Click("At work");
   FillInAndGo(user, "Zoë & Co + 100%25");
   user.Press(kEscapeCharCode);  // which is no answer to the method
-  user.Click("Cancel");  // the method
+  user.Click("Cancel");         // the method
   user.Click("Go");
   user.WaitFor("How would you like");
   user.Screenshot("registration_method");
