@@ -41,7 +41,7 @@ OSErr CopyShadowFolderItems(int linkedIndex) {
 }
 
 EntryResult Visit(int index) {
-  if (OSErr err = GiveProgressTime()) return {err};
+  if (OSErr err = PollForStop()) return {err};
   if (NeedToExtractCaster(index)) {
     if (OSErr err = ExtractShadowFile(index)) return {err};
   }
@@ -80,8 +80,11 @@ class DiskPass {
 
   OSErr Visit(int index) {
     const FileItemRec& item = gfFiles[index];
+    // An action's disk number is where it searches.
     if (item.IsAction() || item.diskNumber != gSegmentNumber) return noErr;
-    if (NeedToExtractCaster(index)) {
+    // Every source on the disk is extracted while the disk is in, whether or not this run needs it. A folder
+    // is never one.
+    if (item.IsFile() && item.shadowFlags.Has(ShadowFlag::kShadow)) {
       if (OSErr err = OpenDisk()) return err;
       if (OSErr err = ExtractShadowFile(index)) return err;
     }
