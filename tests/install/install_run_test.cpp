@@ -177,6 +177,22 @@ TEST(InstallRun, SystemDiskNeedsRoomToSpare) {
   EXPECT_TRUE(machine.Exists("usr/local/share/fonts/font"));
 }
 
+// Only a cancelled question about quitting other applications takes them back.
+TEST(InstallRun, ProductsOwnFolderAndTheLogStayWhenARunEndsForWantOfRoom) {
+  TestMachine machine({{"usr/local/System", ""}});
+  machine.Write(FontInstaller(SystemFolderTarget::kDestinationSystemFolder)
+                    .Strings(10000, {"Product"})
+                    .Log(LogLocation::kGivenFolder)
+                    .Wizard());
+  UserDriver user(machine);
+  user.WaitFor("Easy Install");
+  user.Do([] { gCandidateHdl.front().freeBytes = 200'000; });
+  user.Click("Install");
+  user.Click("OK");
+  EXPECT_TRUE(user.IsEnabled("Install"));
+  EXPECT_THAT(machine.List("Product"), ElementsAre("Install Log"));
+}
+
 TEST(InstallRun, DestinationNamedLikeTheTopFolderBecomesItInEveryRun) {
   TestMachine machine;
   machine.PutFolder("opt/App");
