@@ -115,7 +115,8 @@ OSErr Uninstall(DirID chosenDirID) {
 // What the run has done before its walk, the product's own folder and the log, stays when it ends there, but
 // for a cancelled question about quitting other applications, which takes them back.
 OSErr EndBeforeTheWalk(OSErr err) {
-  // An item that has made way for that folder comes back, and the folder goes, as after a failure.
+  // An item moved aside to make way for that folder would be lost if the folder stayed: it comes back, and
+  // the folder goes, as after a failure.
   if (!VolumesWithMovedItems().empty()) return err;
   LeaveLogFile();
   CommitRun();
