@@ -82,9 +82,9 @@ class DiskPass {
     const FileItemRec& item = gfFiles[index];
     // An action's disk number is where it searches.
     if (item.IsAction() || item.diskNumber != gSegmentNumber) return noErr;
-    // Every source on the disk is extracted while the disk is in, whether or not this run needs it. A folder
-    // is never one.
-    if (item.IsFile() && item.shadowFlags.Has(ShadowFlag::kShadow)) {
+    // Only a source that this run needs: one that nothing chosen needs must not make the run ask for its
+    // disk, nor fail when that disk cannot be had.
+    if (NeedToExtractCaster(index)) {
       if (OSErr err = OpenDisk()) return err;
       if (OSErr err = ExtractShadowFile(index)) return err;
     }
