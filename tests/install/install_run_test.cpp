@@ -6,6 +6,7 @@
 #include "install/support.h"
 #include "platform/files/folders.h"
 #include "screens/candidate_volumes.h"
+#include "screens/install_folder.h"
 #include "screens/progress.h"
 #include "screens/sequence.h"
 #include "shell/run_state.h"
@@ -180,6 +181,7 @@ TEST(InstallRun, SystemDiskNeedsRoomToSpare) {
 // Only a cancelled question about quitting other applications takes them back.
 TEST(InstallRun, ProductsOwnFolderAndTheLogStayWhenARunEndsForWantOfRoom) {
   TestMachine machine({{"usr/local/System", ""}});
+  gInstallFolderName = Str255();  // not that of an earlier program in this process
   machine.Write(FontInstaller(SystemFolderTarget::kDestinationSystemFolder)
                     .Strings(10000, {"Product"})
                     .Log(LogLocation::kGivenFolder)
