@@ -11,6 +11,7 @@ constexpr int kTextItem = 3;
 constexpr int kCancelItem = int(QuitAnswer::kCancel);
 constexpr int kOverrideItem = int(QuitAnswer::kLeaveThemRunning);
 
+// Nothing but these keys answers: Escape and Command-period do not cancel.
 std::optional<int> ShutdownQAFilter(DialogRef dialog, EventRecord& event) {
   if (event.IsReturnOrEnter()) {
     HiliteButton(dialog, kContinueItem);
@@ -29,5 +30,5 @@ QuitAnswer AskToQuitApplications(Message question) {
   ResizeDialog(dialog);
   SetDialogDefaultItem(dialog, kContinueItem);
   return QuitAnswer(RunDialog(dialog, {kContinueItem, kCancelItem, kOverrideItem},
-                              {.cancelItem = kCancelItem, .filter = ShutdownQAFilter}));
+                              {.safeItem = kCancelItem, .filter = ShutdownQAFilter}));
 }

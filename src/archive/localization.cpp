@@ -138,6 +138,10 @@ void localizeMiscTextItems() {
   ReplaceName(gDefInstallLoc.name, GetTranslatedString("tDIL"_os));
   ReplaceName(gInstallType.logFileName, GetTranslatedString("tLgN"_os));
   ReplaceName(gInstallFolderName, GetTranslatedString("tMag"_os, sizeof(BeI16)));
+}
+
+// The descriptions that external code is given.
+void localizeExternalTexts() {
   if (const std::optional<Bytes> text = GetTranslation("TEXT"_os)) ReplaceText(gPBExtern.easyText, *text);
   if (const std::optional<Bytes> text = GetTranslation("rTxt"_os)) {
     ReplaceText(gPBExtern.uninstallText, *text);
@@ -161,13 +165,14 @@ void TranslateCatalog() {
   localizeActions(kMoveTexts, counts.moveCount);
   localizeActions(kAliasTexts, counts.aliasCount);
   localizeActions(kCopyTexts, counts.copyCount);
+  localizeMiscTextItems();
   localizeActions(kSubLaunchTexts, moreCounts.subLaunchCount);
   localizeActions(kLaunchURLTexts, moreCounts.launchURLCount);
   localizeActions(kEditTextTexts, moreCounts.editTextCount);
   localizeActions(kDockTexts, moreCounts.dockCount);
   localizeActions(kPermissionsTexts, moreCounts.permissionsCount);
   localizeActions(kScriptTexts, moreCounts.scriptCount);
-  localizeMiscTextItems();
+  localizeExternalTexts();
 }
 
 Result<RefNum> OpenLocalizedFileIn(std::string_view folder) {

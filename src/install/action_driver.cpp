@@ -27,6 +27,8 @@ OSErr ActOnGatheredTargets(FileItemRec& entry, int index, FolderID destination) 
   const std::vector<FSSpec> targets = gFileList;
   OSErr err = kSkipped;
   for (const FSSpec& target : targets) {
+    // An earlier target may have been the folder that held this one, and deleting it took this one too:
+    // acting on what is gone would fail the action, and the run with it when failures count.
     const bool wentWithEarlierTarget = target != targets.front() && !ItemExists(ItemIn(target.parent(), {}));
     if (wentWithEarlierTarget) continue;
     err = DoAction(entry, index, destination, target);
@@ -54,7 +56,8 @@ EntryResult Act(FileItemRec& entry, int index, FolderID destination) {
   return {result.error, result.goTo};
 }
 
-// A poll after each of these would look like waiting, and the layer would nap. The walk polls often enough.
+// A poll after each of these would look like waiting, and the layer would nap: 400 set-variable actions in a
+// row took 1.3 s in place of 7 ms. The walk polls often enough.
 bool TakesNoTime(const FileItemRec& entry) {
   using enum ActionKind;
   return entry.IsAction(kSetVariable) || entry.IsAction(kTestVariable) || entry.IsAction(kGoTo);

@@ -41,7 +41,7 @@ OSErr CopyShadowFolderItems(int linkedIndex) {
 }
 
 EntryResult Visit(int index) {
-  if (OSErr err = GiveProgressTime()) return {err};
+  if (OSErr err = PollForStop()) return {err};
   if (NeedToExtractCaster(index)) {
     if (OSErr err = ExtractShadowFile(index)) return {err};
   }
@@ -80,7 +80,10 @@ class DiskPass {
 
   OSErr Visit(int index) {
     const FileItemRec& item = gfFiles[index];
+    // An action's disk number is where it searches.
     if (item.IsAction() || item.diskNumber != gSegmentNumber) return noErr;
+    // Only a source that this run needs: one that nothing chosen needs must not make the run ask for its
+    // disk, nor fail when that disk cannot be had.
     if (NeedToExtractCaster(index)) {
       if (OSErr err = OpenDisk()) return err;
       if (OSErr err = ExtractShadowFile(index)) return err;

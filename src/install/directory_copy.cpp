@@ -3,9 +3,11 @@
 #include "actions/item_tests.h"
 #include "actions/replace_existing.h"
 #include "archive/file_item.h"
+#include "common/file_layer.h"
 #include "install/folder_creation.h"
 #include "install/fork_copy.h"
 #include "install/stop_polling.h"
+#include "platform/core/scope_exit.h"
 #include "platform/files/catalog.h"
 #include "platform/files/desktop_database.h"
 #include "platform/files/names.h"
@@ -39,9 +41,50 @@ Result<FolderID> FindOrCreateForAction(const FSSpec& folder, FileItemRec action)
   return found->id;
 }
 
+// Only a fork that holds something is opened on either side.
+OSErr CopyForkOf(const FSSpec& source, const FSSpec& copy, Fork fork, MutableByteSpan buffer) {
+  const Result<RefNum> reading = OpenFile(source, fsRdPerm, fork);
+  if (!reading) return reading.error();
+  const ScopedFork from(*reading);
+  const Result<RefNum> writing = OpenFile(copy, fsRdWrPerm, fork);
+  if (!writing) return writing.error();
+  ScopedFork to(*writing);
+  const OSErr err = CopyFork(from, to, buffer);
+  return err != noErr ? err : to.Close();
+}
+
+// A shortened name stands for the long one in every folder, so the copy is created under its long name.
+Result<FSSpec> PlaceOfCopy(const CatInfo& source, FolderID destination, std::string_view copyName) {
+  const std::string_view name = copyName.empty() ? source.spec.name.view() : copyName;
+  if (!IsValidItemName(name) || name.size() > Str63::capacity()) return Failure(bdNamErr);
+  return ItemIn(destination, name);
+}
+
+OSErr CopyFileWith(const FSSpec& source, FolderID destination, std::string_view copyName,
+                   MutableByteSpan buffer) {
+  if (OSErr err = CheckReadable(source)) return err;
+  const Result<CatInfo> info = PBGetCatInfoSync(source);
+  if (!info) return info.error();
+  const Result<FSSpec> copy = PlaceOfCopy(*info, destination, copyName);
+  if (!copy) return copy.error();
+
+  if (OSErr err = PBHCreateSync(*copy)) return err;
+  ScopeExit deletePartialCopy([&] { HDelete(*copy); });
+  for (const auto& [fork, length] :
+       {std::pair(Fork::kData, info->dataLength), {Fork::kResource, info->rsrcLength}}) {
+    if (OSErr err = length != 0 ? CopyForkOf(source, *copy, fork, buffer) : noErr) return err;
+  }
+  // Any other file is of use without its attributes, but it is they that make a link one.
+  const OSErr err = CopyFileMgrAttributes(*info, *copy);
+  if (err != noErr && info->IsSymbolicLink()) return err;
+  deletePartialCopy.Dismiss();
+  return noErr;
+}
+
 class TreeCopy {
  public:
-  explicit TreeCopy(const DirectoryCopyOptions& options) : options_(options) {}
+  TreeCopy(const DirectoryCopyOptions& options, MutableByteSpan buffer)
+      : options_(options), buffer_(buffer) {}
 
   OSErr CopyFolder(const CatInfo& source, const FSSpec& copy) const {
     const Result<FolderID> folder =
@@ -73,7 +116,7 @@ class TreeCopy {
   }
 
   OSErr CopyFile(const FSSpec& item, FolderID destination) const {
-    const auto attempt = [&] { return FSpFileCopy(item, destination); };
+    const auto attempt = [&] { return CopyFileWith(item, destination, {}, buffer_); };
     const OSErr err =
         options_.action ? RetryAfterReplacing(item, ItemIn(destination, item.name), *options_.action, attempt)
                         : attempt();
@@ -82,37 +125,19 @@ class TreeCopy {
   }
 
   const DirectoryCopyOptions& options_;
+  MutableByteSpan buffer_;  // one for all the files
 };
-
-// A shortened name stands for the long one in every folder, so the copy is created under its long name.
-Result<FSSpec> PlaceOfCopy(const CatInfo& source, FolderID destination, std::string_view copyName) {
-  const std::string_view name = copyName.empty() ? source.spec.name.view() : copyName;
-  if (!IsValidItemName(name) || name.size() > Str63::capacity()) return Failure(bdNamErr);
-  return ItemIn(destination, name);
-}
 
 }  // namespace
 
 OSErr FSpFileCopy(const FSSpec& source, FolderID destination, std::string_view copyName) {
-  if (OSErr err = CheckReadable(source)) return err;
-  const Result<CatInfo> info = PBGetCatInfoSync(source);
-  if (!info) return info.error();
-  const Result<FSSpec> copy = PlaceOfCopy(*info, destination, copyName);
-  if (!copy) return copy.error();
-
-  if (OSErr err = PBHCreateSync(*copy)) return err;
-  if (OSErr err = MyFSpFileCopy(source, *copy, info->dataLength, info->rsrcLength, SourceEnd::kEndsTheCopy)) {
-    return err;
-  }
-
-  // Any other file is of use without its attributes, but it is they that make a link one.
-  const OSErr err = CopyFileMgrAttributes(*info, *copy);
-  if (err == noErr || !info->IsSymbolicLink()) return noErr;
-  HDelete(*copy);
-  return err;
+  Result<Bytes> buffer = FileCopyBuffer();
+  return buffer ? CopyFileWith(source, destination, copyName, *buffer) : buffer.error();
 }
 
 OSErr FSpDirectoryCopy(const FSSpec& source, FolderID destination, const DirectoryCopyOptions& options) {
+  Result<Bytes> buffer = FileCopyBuffer();
+  if (!buffer) return buffer.error();
   const Result<CatInfo> info = PBGetCatInfoSync(source);
   if (!info) return info.error();
   if (!info->isFolder) return dirNFErr;
@@ -121,5 +146,5 @@ OSErr FSpDirectoryCopy(const FSSpec& source, FolderID destination, const Directo
   if (!copy) return copy.error();
   // The caller decides what becomes of a folder in the way: the copy is not merged into it.
   if (*copy == info->spec || ItemExists(*copy)) return dupFNErr;
-  return TreeCopy(options).CopyFolder(*info, *copy);
+  return TreeCopy(options, *buffer).CopyFolder(*info, *copy);
 }

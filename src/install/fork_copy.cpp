@@ -12,6 +12,10 @@ namespace {
 constexpr uint64_t kCopyBufferSize = 192 * 1024;
 constexpr size_t kHalvingLimit = 4096;  // a buffer no larger than this is not halved again
 
+constexpr size_t kFileCopyBufferSize = 16 * 1024;
+constexpr size_t kSmallFileCopyBufferSize = 512;
+constexpr size_t kBlockSize = 512;  // what reads and writes are a multiple of where the buffer allows
+
 // Halved for as long as memory is short, down to 3,072 bytes at the least.
 Result<Bytes> CopyBuffer(uint64_t length) {
   for (size_t size = std::min(length, kCopyBufferSize);; size /= 2) {
@@ -23,8 +27,7 @@ Result<Bytes> CopyBuffer(uint64_t length) {
   }
 }
 
-OSErr CopyFork(const FSSpec& source, const FSSpec& destination, Fork fork, uint64_t length,
-               SourceEnd sourceEnd) {
+OSErr CopyWholeFork(const FSSpec& source, const FSSpec& destination, Fork fork, uint64_t length) {
   if (length == 0) return noErr;
   const Result<RefNum> reading = OpenFile(source, fsRdPerm, fork);
   if (!reading) return reading.error();
@@ -32,12 +35,12 @@ OSErr CopyFork(const FSSpec& source, const FSSpec& destination, Fork fork, uint6
   const Result<RefNum> writing = OpenFile(destination, fsRdWrPerm, fork);
   if (!writing) return writing.error();
   ScopedFork to(*writing);
-
-  OSErr err = copyBytes({.source = from, .destination = to, .length = length});
-  if (err == eofErr && sourceEnd == SourceEnd::kEndsTheCopy)
-    err = noErr;  // it has shrunk since it was looked at
+  const OSErr err = copyBytes({.source = from, .destination = to, .length = length});
   return err != noErr ? err : to.Close();
 }
+
+// A transfer is a call of its own, during which the interface is kept alive, and which the stop then fails.
+OSErr AfterTransfer(OSErr err) { return GiveProgressTime() != noErr ? kUserStopped : err; }
 
 }  // namespace
 
@@ -47,7 +50,7 @@ OSErr copyBytes(const ByteCopy& copy) {
   if (!buffer) return buffer.error();
   uint64_t progressLeft = copy.progressBound;
   for (uint64_t done = 0; done < copy.length;) {
-    if (OSErr err = GiveProgressTime()) return err;
+    if (OSErr err = PollForStop()) return err;
 
     const MutableByteSpan chunk =
         std::span(*buffer).first(std::min<uint64_t>(copy.length - done, buffer->size()));
@@ -68,11 +71,40 @@ OSErr copyBytes(const ByteCopy& copy) {
   return noErr;
 }
 
-OSErr MyFSpFileCopy(const FSSpec& source, const FSSpec& destination, uint64_t dataLength, uint64_t rsrcLength,
-                    SourceEnd sourceEnd) {
+OSErr MyFSpFileCopy(const FSSpec& source, const FSSpec& destination, uint64_t dataLength,
+                    uint64_t rsrcLength) {
   ScopeExit deletePartialCopy([&] { HDelete(destination); });
-  if (OSErr err = CopyFork(source, destination, Fork::kData, dataLength, sourceEnd)) return err;
-  if (OSErr err = CopyFork(source, destination, Fork::kResource, rsrcLength, sourceEnd)) return err;
+  if (OSErr err = CopyWholeFork(source, destination, Fork::kData, dataLength)) return err;
+  if (OSErr err = CopyWholeFork(source, destination, Fork::kResource, rsrcLength)) return err;
   deletePartialCopy.Dismiss();
   return noErr;
+}
+
+Result<Bytes> FileCopyBuffer() {
+  for (const size_t size : {kFileCopyBufferSize, kSmallFileCopyBufferSize}) {
+    try {
+      return Bytes(size);
+    } catch (const std::bad_alloc&) {
+    }
+  }
+  return Failure(memFullErr);
+}
+
+OSErr CopyFork(RefNum source, RefNum destination, MutableByteSpan buffer) {
+  if (buffer.empty()) return paramErr;
+  const Result<uint64_t> length = GetEOF(source);
+  if (!length) return length.error();
+  if (OSErr err = SetEOF(destination, *length)) return err;
+
+  const MutableByteSpan request =
+      buffer.first(buffer.size() >= kBlockSize ? buffer.size() / kBlockSize * kBlockSize : buffer.size());
+  for (uint64_t offset = 0;;) {
+    const ReadResult read = FSReadAt(source, offset, request);
+    if (OSErr err = AfterTransfer(read.error == eofErr ? noErr : read.error)) return err;
+    if (read.count != 0) {
+      if (OSErr err = AfterTransfer(WriteData(destination, offset, request.first(read.count)))) return err;
+    }
+    if (read.count < request.size()) return noErr;
+    offset += read.count;
+  }
 }

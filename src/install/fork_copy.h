@@ -13,14 +13,19 @@ struct ByteCopy {
 };
 
 // A source that ends before `length` gives eofErr, after what it held has been copied. With too little memory
-// for a buffer of 3,072 bytes, memFullErr.
+// for a buffer of 3,072 bytes, memFullErr. A stop ends it with kUserStopped, which `gAbortErr` is not told
+// of.
 OSErr copyBytes(const ByteCopy& copy);
 
-enum class SourceEnd {
-  kIsAnError,    // the lengths are what the source must hold
-  kEndsTheCopy,  // they are what it held when it was looked at
-};
-
 // Copies that much of each fork into a file that exists, and deletes that file when the copy fails.
-OSErr MyFSpFileCopy(const FSSpec& source, const FSSpec& destination, uint64_t dataLength, uint64_t rsrcLength,
-                    SourceEnd sourceEnd = SourceEnd::kIsAnError);
+OSErr MyFSpFileCopy(const FSSpec& source, const FSSpec& destination, uint64_t dataLength,
+                    uint64_t rsrcLength);
+
+// The buffer of the file and folder copies, which one folder copy shares between all its files. memFullErr
+// when not even the smaller size can be had.
+Result<Bytes> FileCopyBuffer();
+
+// Copies all of an open fork into another, from the start, in pieces of the buffer's size, which should be a
+// multiple of 512. The destination takes the whole length first, so that a disk without room for it fails
+// before anything is written. Once the user has stopped the run, kUserStopped.
+OSErr CopyFork(RefNum source, RefNum destination, MutableByteSpan buffer);

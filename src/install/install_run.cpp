@@ -19,6 +19,7 @@
 #include "install/progress_accounting.h"
 #include "install/replace_rules.h"
 #include "install/replaced_packages.h"
+#include "install/rollback.h"
 #include "install/run_ending.h"
 #include "install/run_flags.h"
 #include "install/segments.h"
@@ -38,6 +39,7 @@
 #include "screens/sequence.h"
 #include "shell/event_suite.h"
 #include "shell/external_code.h"
+#include "shell/install_log.h"
 #include "shell/main_loop.h"
 #include "shell/run_state.h"
 #include "shell/settings.h"
@@ -110,10 +112,24 @@ OSErr Uninstall(DirID chosenDirID) {
   return result != noErr ? result : kept;
 }
 
+// What the run has done before its walk, the product's own folder and the log, stays when it ends there, but
+// for a cancelled question about quitting other applications, which takes them back.
+OSErr EndBeforeTheWalk(OSErr err) {
+  // An item moved aside to make way for that folder would be lost if the folder stayed: it comes back, and
+  // the folder goes, as after a failure.
+  if (!VolumesWithMovedItems().empty()) return err;
+  LeaveLogFile();
+  CommitRun();
+  return err;
+}
+
 OSErr QuitOtherApplications() {
   if (!gInstallType.optionBits.Has(OptionBit::kQuitOtherApplications)) return noErr;
   const QuitAnswer answer = AskUserRestart();
-  if (answer == QuitAnswer::kCancel) return kUserStopped;
+  if (answer == QuitAnswer::kCancel) {
+    TakeBackChanges();
+    return kUserStopped;
+  }
   if (gAScriptInstall || answer == QuitAnswer::kLeaveThemRunning) return noErr;
 
   SetCurrentScreen(gProgressDialog);
@@ -145,7 +161,7 @@ void ShowProgressComplete() {
   CompleteProgress();
   if (std::exchange(gFileInstallCount, 0) == 0) return;
   SetProgressnFiles(0);
-  if (GetCurrentScreen() == gProgressDialog) Delay(kTimeToSeeZero);
+  Delay(kTimeToSeeZero);
 }
 
 OSErr InstallAndKeep() {
@@ -195,12 +211,12 @@ void EndInFailure(OSErr result) {
 }
 
 OSErr Install(const RunNeeds& needs) {
-  if (OSErr err = AskLastQuestions(needs)) return err;
+  if (OSErr err = AskLastQuestions(needs)) return EndBeforeTheWalk(err);
   SetUpProgressItems();
   SetArrowCursor();
   if (!gProgressDialog) {
     gnFiles = 0;
-    return resNotFound;
+    return EndBeforeTheWalk(resNotFound);
   }
 
   const OSErr result = InstallAndKeep();

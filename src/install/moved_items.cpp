@@ -130,10 +130,6 @@ Result<FolderID> CreateMovedFolder() {
   return folder;
 }
 
-void DeleteMovedFolderIfEmpty() {
-  if (gPBExtern.movedVRefNum != 0) HDelete(ItemIn({gPBExtern.movedVRefNum, gPBExtern.movedDirID}, {}));
-}
-
 std::vector<VRefNum> VolumesWithMovedItems() {
   std::set<VRefNum> volumes;
   for (const auto& [serial, item] : gMovedHdl) volumes.insert(item.vRefNum);

@@ -11,10 +11,9 @@ OSErr MoveItemAside(const FSSpec& item, LastResort lastResort = LastResort::kNon
 // the number off again.
 OSErr RenameExisting(const FSSpec& item);
 
-// The folder "QARN Moved Items", on the System Folder's volume, whose contents the installer never deletes.
-// Finds or creates it, and tells external code where it is.
+// The folder "QARN Moved Items", on the System Folder's volume, which the installer never deletes, nor what
+// it holds. Finds or creates it, and tells external code where it is.
 Result<FolderID> CreateMovedFolder();
-void DeleteMovedFolderIfEmpty();
 
 // The volumes on which items wait for `DeleteMovedFiles`.
 std::vector<VRefNum> VolumesWithMovedItems();

@@ -82,7 +82,7 @@ Result<VRefNum> ChooseSystemVolume() {
   if (target == kStartupVolume) return kOnSystemDisk;
   if (target != kDestinationSystemFolder) return FirstCandidateVolume();
   const Result<VRefNum> chosen = GetSystemFolder();
-  gUserVRefNum = chosen.value_or(0);
+  if (chosen) gUserVRefNum = *chosen;
   return chosen;
 }
 

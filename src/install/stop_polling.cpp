@@ -37,6 +37,13 @@ OSErr GiveProgressTime() {
   return gAbortErr;
 }
 
+OSErr PollForStop() {
+  if (TickCount() <= gNextTime && !TerminationRequested()) return noErr;
+  if (MyProgressAbort()) return kUserStopped;
+  gNextTime = TickCount() + gNextCheckTicks;
+  return noErr;
+}
+
 bool MyProgressAbort() {
   if (gnFiles == 0) return false;
   if (ProgNeedUpdate()) ForceProgressUpdate();

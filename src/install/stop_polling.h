@@ -17,5 +17,9 @@ OSErr GiveProgressTime();
 // Handles one event now, and says whether the run is to stop. A click on Stop has to be confirmed.
 bool MyProgressAbort();
 
+// For a loop that looks for a stop itself, on the schedule of `GiveProgressTime`, and ends on it: a stop
+// found here is returned, as kUserStopped, and `gAbortErr` is left as it was.
+OSErr PollForStop();
+
 // Whether the progress window needs redrawing.
 bool ProgNeedUpdate();

@@ -6,7 +6,6 @@
 #include "common/alerts.h"
 #include "common/file_layer.h"
 #include "common/paths.h"
-#include "install/moved_items.h"
 #include "platform/core/scope_exit.h"
 #include "platform/files/bundles.h"
 #include "platform/files/volumes.h"
@@ -105,7 +104,6 @@ Ending RunAndQuit() {
 // After a fatal exit too.
 void CleanUp() {
   DeleteBillboardMovieCache();
-  DeleteMovedFolderIfEmpty();
   // Only when it is empty: a run that was killed may have left the only copies of the user's files there.
   if (gTemporaryFolderSpec) HDelete(*gTemporaryFolderSpec);
   DisposeScreens();

@@ -97,6 +97,8 @@ void DiscardLogFile() {
   if (log && log->oldLength == 0) DeleteLogFile(*log);
 }
 
+void LeaveLogFile() { Close(); }
+
 void WriteLogFile(std::string_view text, LogEnding ending) {
   if (gLogRefNum == 0) return;
   Str255 replaced = text;

@@ -24,6 +24,8 @@ void CreateLogFile(FolderID near = {});
 void CloseLogFile(std::optional<Message> label);
 // Takes back what this run has written.
 void DiscardLogFile();
+// Closes it as it stands, without closing lines, for a run that ends before it has begun to install.
+void LeaveLogFile();
 
 enum class LogEnding { kNone, kBlank, kReturn, kBlankAndReturn };
 

@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 
 #include "actions/message_action.h"
+#include "actions/quit_question.h"
 #include "archive/variables.h"
 #include "common/messages.h"
 #include "common/results.h"
@@ -89,6 +90,19 @@ TEST(Confirmation, ARefusalPassesOverTheActionAndTheRunGoesOn) {
   user.Settle();
   EXPECT_TRUE(machine.Exists("first") && machine.Exists("Tool"));
   EXPECT_FALSE(machine.Exists("second"));
+}
+
+TEST(QuitQuestion, EscapeLeavesItToTheButtonsAndReturn) {
+  TestMachine machine;
+  QuitAnswer answer = QuitAnswer::kCancel;
+  UserDriver user([&] { answer = AskToQuitApplications(msg::kQuitToRemove); });
+  user.WaitFor("Cancel");
+  user.Press(kEscapeCharCode);
+  user.Settle();
+  EXPECT_TRUE(user.Sees("Cancel"));
+  user.Press(kReturnCharCode);
+  user.Finish();
+  EXPECT_EQ(answer, QuitAnswer::kQuitThem);
 }
 
 class Chooser : public testing::Test {

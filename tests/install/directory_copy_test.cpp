@@ -1,7 +1,10 @@
 #include "install/directory_copy.h"
 
 #include <gmock/gmock.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+
+#include <csignal>
 
 #include "install/directory_delete.h"
 #include "install/fork_copy.h"
@@ -83,7 +86,7 @@ TEST(FileCopy, WhicheverCallFailsTheCopyIsWholeOrAbsent) {
   }
 }
 
-TEST(ForkCopy, CountsNoMoreProgressThanItsBoundAndFailsWhenTheSourceEndsEarlyUnlessItMayHaveShrunk) {
+TEST(ForkCopy, CountsNoMoreProgressThanItsBoundAndFailsWhenTheSourceEndsEarly) {
   TestMachine machine({{"file", std::string(300000, 'x')}, {"copy", ""}});
   const ScopedFork source(*FSpOpenDF(machine.Spec("file"), fsRdPerm));
   ResetProgress(1000000);
@@ -91,11 +94,31 @@ TEST(ForkCopy, CountsNoMoreProgressThanItsBoundAndFailsWhenTheSourceEndsEarlyUnl
   EXPECT_EQ(gProgressCurrent, 250000);
   EXPECT_EQ(MyFSpFileCopy(machine.Spec("file"), machine.Spec("copy"), 300001, 0), eofErr);
   EXPECT_FALSE(machine.Exists("copy"));
-  // A copy of what the source held when it was looked at takes what it holds now.
-  machine.Put("copy", "");
-  EXPECT_EQ(MyFSpFileCopy(machine.Spec("file"), machine.Spec("copy"), 300001, 0, SourceEnd::kEndsTheCopy),
-            noErr);
-  EXPECT_TRUE(machine.Read("copy") == machine.Read("file"));
+}
+
+// The file calls that a copy makes before it fails show whether it has read or written anything.
+TEST(FileCopy, AFileThatTheDiskHasNoRoomForFailsBeforeAnyOfItIsCopied) {
+  TestMachine machine({{"small", "x"}, {"large", std::string(1 << 20, 'x')}});
+  host::FailFileCall(0);
+  ASSERT_EQ(FSpFileCopy(machine.Spec("small"), machine.Folder("to")), noErr);
+  const int callsOfAWholeCopy = host::FileCallCount();
+
+  // So the host would answer a disk that is full beyond the first 64 KB.
+  rlimit limit;
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
+  const rlimit usual = limit;
+  limit.rlim_cur = 64 << 10;
+  const auto signal = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+  host::FailFileCall(0);
+  const OSErr err = FSpFileCopy(machine.Spec("large"), machine.Folder("to"));
+  const int callsOfAFailedCopy = host::FileCallCount();
+  setrlimit(RLIMIT_FSIZE, &usual);
+  std::signal(SIGXFSZ, signal);
+
+  EXPECT_EQ(err, dskFulErr);
+  EXPECT_LT(callsOfAFailedCopy, callsOfAWholeCopy);
+  EXPECT_THAT(machine.List("to"), ElementsAre("small"));
 }
 
 TEST(DeleteDirectory, TakesLockedItemsAndLinksButNotWhatLinksLeadTo) {

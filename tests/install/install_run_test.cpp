@@ -6,6 +6,7 @@
 #include "install/support.h"
 #include "platform/files/folders.h"
 #include "screens/candidate_volumes.h"
+#include "screens/install_folder.h"
 #include "screens/progress.h"
 #include "screens/sequence.h"
 #include "shell/run_state.h"
@@ -175,6 +176,23 @@ TEST(InstallRun, SystemDiskNeedsRoomToSpare) {
   user.Click("Install");  // the free space has been read anew
   user.WaitFor("Quit");
   EXPECT_TRUE(machine.Exists("usr/local/share/fonts/font"));
+}
+
+// Only a cancelled question about quitting other applications takes them back.
+TEST(InstallRun, ProductsOwnFolderAndTheLogStayWhenARunEndsForWantOfRoom) {
+  TestMachine machine({{"usr/local/System", ""}});
+  gInstallFolderName = Str255();  // not that of an earlier program in this process
+  machine.Write(FontInstaller(SystemFolderTarget::kDestinationSystemFolder)
+                    .Strings(10000, {"Product"})
+                    .Log(LogLocation::kGivenFolder)
+                    .Wizard());
+  UserDriver user(machine);
+  user.WaitFor("Easy Install");
+  user.Do([] { gCandidateHdl.front().freeBytes = 200'000; });
+  user.Click("Install");
+  user.Click("OK");
+  EXPECT_TRUE(user.IsEnabled("Install"));
+  EXPECT_THAT(machine.List("Product"), ElementsAre("Install Log"));
 }
 
 TEST(InstallRun, DestinationNamedLikeTheTopFolderBecomesItInEveryRun) {

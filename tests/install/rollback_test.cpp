@@ -303,11 +303,11 @@ TEST(Rollback, ActionThatDeletesOurSecondFileOfANameLeavesNoTraceOfTheFirst) {
   EXPECT_EQ(machine.Snapshot(), before);
 }
 
-TEST(MovedItems, FolderStaysOnlyWhenItHoldsSomething) {
+TEST(MovedItems, FolderStaysAlsoWhenItHoldsNothing) {
   TestMachine machine({{"App/file", "old"}});
   ASSERT_THAT(machine.Install(Bundle(Archive().File("App/new")).Set(PrefBit::kCreateMovedItemsFolder)),
               Succeeded());
-  EXPECT_THAT(machine.List(), Not(Contains(HasSubstr("QARN Moved Items"))));
+  EXPECT_THAT(machine.List(), Contains(EndsWith("QARN Moved Items")));
   ASSERT_THAT(machine.Install(Archive().Move("App/file", MoveCode::kMovedItems)), Succeeded());
   EXPECT_THAT(machine.List(), Contains(EndsWith("QARN Moved Items/file")));
 }

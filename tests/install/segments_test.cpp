@@ -115,6 +115,7 @@ TEST_F(Segments, PlainCopiesComeFromEveryDiskThatIsWantedAndNoOther) {
   archive.Package("Unwanted").File("App/archived", "1").File("App/from 2").OnDisk(2);
   archive.Folder("App/Tree").OnDisk(2).File("App/Tree/leaf").OnDisk(2).Shadow().ID(1);
   archive.File("App/from 3").OnDisk(3).In({1}).File("App/from 1").OnDisk(1);
+  archive.File("App/source on 3").OnDisk(3).In({1}).Shadow().ID(2);
   archive.NextSegment().File("App/unwanted 2", "2").In({1}).NextSegment().File("App/unwanted 3", "3").In({1});
   archive.NextSegment().File("App/archived 4", "4").File("App/copy of leaf").CopyOf(1);
   Bundle bundle(archive);

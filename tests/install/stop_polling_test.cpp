@@ -33,6 +33,12 @@ TEST(StopPolling, LooksOnceAnIntervalAndAStopHoldsForTheRestOfTheRun) {
     gReceivedAbortEvent = true;
     seen.push_back(MyProgressAbort() ? kUserStopped : noErr);
     seen.push_back(gAbortErr);
+    // The same on the schedule of the others.
+    gNextTime = TickCount() + 60 * kTicksPerSecond;
+    seen.push_back(PollForStop());
+    gNextTime = 0;
+    seen.push_back(PollForStop());
+    seen.push_back(gAbortErr);
 
     const int32_t files = std::exchange(gnFiles, 0);
     gAbortErr = noErr;
@@ -42,7 +48,8 @@ TEST(StopPolling, LooksOnceAnIntervalAndAStopHoldsForTheRestOfTheRun) {
     gReceivedAbortEvent = false;
   });
   user.Finish();
-  EXPECT_THAT(seen, ElementsAre(noErr, kUserStopped, kUserStopped, noErr, kUserStopped, noErr, noErr));
+  EXPECT_THAT(seen, ElementsAre(noErr, kUserStopped, kUserStopped, noErr, kUserStopped, noErr, noErr,
+                                kUserStopped, noErr, noErr));
 }
 
 }  // namespace

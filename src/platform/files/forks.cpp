@@ -72,7 +72,19 @@ struct OpenFork {
     if (!isWritable) return wrPermErr;
     isChanged = true;
     mark = std::min(mark, length);
-    return file ? host::ErrorOf(ftruncate(file.get(), length)) : companion->SetForkLength(length);
+    return file ? SetFileLength(length) : companion->SetForkLength(length);
+  }
+
+  // A fork that grows has its room on the disk at once, so that a disk without it fails here rather than in
+  // the middle of what is written next. A file system that cannot set room aside gives a sparse file.
+  OSErr SetFileLength(uint64_t length) {
+    const Result<uint64_t> old = Length();
+    if (!old) return old.error();
+    if (length > *old) {
+      if (fallocate(file.get(), 0, 0, static_cast<off_t>(length)) == 0) return noErr;
+      if (errno != EOPNOTSUPP && errno != ENOSYS) return host::LastError();
+    }
+    return host::ErrorOf(ftruncate(file.get(), static_cast<off_t>(length)));
   }
 
   OSErr Close() {

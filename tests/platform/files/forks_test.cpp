@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <csignal>
 
@@ -45,6 +46,16 @@ TEST(Forks, BothReadWriteAndEndAlike) {
   }
   EXPECT_EQ(machine.Read("file"), "aBcdef");
   EXPECT_EQ(machine.ReadResourceFork("file"), "aBcdef");
+}
+
+TEST(Forks, ADataForkThatGrowsHasItsRoomOnTheDiskAtOnce) {
+  constexpr size_t kLength = 1 << 20;
+  TestMachine machine({{"file", "abc"}});
+  ASSERT_EQ(SetEOF(ScopedFork(*FSpOpenDF(machine.Spec("file"), fsRdWrPerm)), kLength), noErr);
+  struct stat status = {};
+  ASSERT_EQ(stat(machine.Path("file").c_str(), &status), 0);
+  EXPECT_GE(status.st_blocks * 512, kLength);
+  EXPECT_EQ(machine.Read("file"), "abc" + std::string(kLength - 3, '\0'));
 }
 
 TEST(Forks, AResourceForkFollowsItsFileAndIsNeverListed) {
