@@ -22,18 +22,14 @@ Str63 CopyName(const FileItemRec& entry, const FSSpec& item) {
   return entry.secondName.empty() ? item.name : Str63(entry.secondName.view());
 }
 
-// An item of the copy's name at the destination, file or folder, is left to the rule, and then the copy is
-// tried once more.
+// A folder is merged into one that is there already, so the rule is asked about its files, not about it.
 OSErr CopyReplacing(FileItemRec& entry, const FSSpec& item, FolderID destination,
                     DirectoryCopyOptions options = {}) {
   options.copyName = CopyName(entry, item);
   options.action = &entry;
-  const FSSpec copy = ItemIn(destination, options.copyName);
-  if (!HasFolderFormTarget(entry)) {
-    return RetryAfterReplacing(item, copy, entry,
-                               [&] { return FSpFileCopy(item, destination, options.copyName); });
-  }
-  return RetryAfterReplacing(item, copy, entry, [&] { return FSpDirectoryCopy(item, destination, options); });
+  if (HasFolderFormTarget(entry)) return FSpDirectoryCopy(item, destination, options);
+  return RetryAfterReplacing(item, ItemIn(destination, options.copyName), entry,
+                             [&] { return FSpFileCopy(item, destination, options.copyName); });
 }
 
 OSErr MoveWithinVolume(const FileItemRec& entry, const FSSpec& item, FolderID destination) {

@@ -144,7 +144,5 @@ OSErr FSpDirectoryCopy(const FSSpec& source, FolderID destination, const Directo
   if (LiesWithin(destination, source)) return badMovErr;
   const Result<FSSpec> copy = PlaceOfCopy(*info, destination, options.copyName);
   if (!copy) return copy.error();
-  // The caller decides what becomes of a folder in the way: the copy is not merged into it.
-  if (*copy == info->spec || ItemExists(*copy)) return dupFNErr;
-  return TreeCopy(options, *buffer).CopyFolder(*info, *copy);
+  return *copy == info->spec ? dupFNErr : TreeCopy(options, *buffer).CopyFolder(*info, *copy);
 }

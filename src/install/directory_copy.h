@@ -17,7 +17,8 @@ using CopyFilter = std::function<bool(const FSSpec& item, bool isFolder)>;
 
 struct DirectoryCopyOptions {
   Str63 copyName;  // empty: the source's own name
-  // With an action, the folders inside are made as its entry says, and its replace rule settles a clash.
+  // With an action, folders that exist are merged into and its replace rule settles a clash of files. Without
+  // one a clash gives dupFNErr.
   FileItemRec* action = nullptr;
   CopyFilter filter;
   // Is told of each source item once its copy is complete; of a folder after its contents.
@@ -25,6 +26,5 @@ struct DirectoryCopyOptions {
 };
 
 // Copies a folder, with all that it holds, into another. After a failure what was copied so far stays.
-// dupFNErr when an item of the copy's name is there already; badMovErr when the destination is the folder
-// itself, or lies inside it.
+// badMovErr when the destination is the folder itself, or lies inside it.
 OSErr FSpDirectoryCopy(const FSSpec& source, FolderID destination, const DirectoryCopyOptions& options = {});

@@ -117,18 +117,13 @@ TEST_F(FileActions, TheReplaceRuleComparesTheArrivingItemWithTheOneInItsWay) {
 }
 
 TEST_F(FileActions, AnItemInTheWayIsKeptWhenItsReplacementDoesNotArrive) {
-  const std::pair<Archive, const char*> cases[] = {
-      {Archive().Rename("file", "other"), "other"},
-      {Archive().Copy("file", MoveCode::kCurrentFolder, "other"), "other"},
-      {Archive().MakeAlias("file", MoveCode::kCurrentFolder, "other"), "other"},
-      {Archive().Copy("folder", MoveCode::kCurrentFolder, "other").Target(TargetKind::kFolder), "other/a"}};
-  for (const auto& [archive, existing] : cases) {
+  for (const Archive& archive :
+       {Archive().Rename("file", "other"), Archive().Copy("file", MoveCode::kCurrentFolder, "other"),
+        Archive().MakeAlias("file", MoveCode::kCurrentFolder, "other")}) {
     for (int call = 1, calls = 0; call <= calls + 1; ++call) {
       machine.Remove("work/other");
       machine.Put("work/file", "arriving");
-      machine.Put("work/folder/a", "arriving");
-      machine.Put("work/folder/b", "arriving");
-      machine.Put(std::string("work/") + existing, "existing");
+      machine.Put("work/other", "existing");
       Load(archive);
       const FolderID work = machine.Folder("work");
       host::FailFileCall(call);
@@ -137,7 +132,7 @@ TEST_F(FileActions, AnItemInTheWayIsKeptWhenItsReplacementDoesNotArrive) {
       host::FailFileCall(0);
       CommitRun();  // as when the action does not report its failure
       DeleteMovedFiles();
-      EXPECT_TRUE(err == noErr || machine.Read(std::string("work/") + existing) == "existing") << call;
+      EXPECT_TRUE(err == noErr || machine.Read("work/other") == "existing") << call;
     }
   }
 }
@@ -158,28 +153,19 @@ TEST_F(FileActions, NothingIsMovedOrCopiedOntoItselfOrOntoTheFolderThatHoldsIt) 
   EXPECT_EQ(machine.Snapshot(), before);
 }
 
-// The rule settles for the folder as a whole: nothing is merged into it.
-TEST_F(FileActions, AFolderInTheWayOfACopyOrAMoveIsLeftWholeToTheRule) {
+TEST_F(FileActions, AMoveBetweenVolumesLeavesWhatTheRuleDidNotLetIn) {
   const std::string longName = "a name of more than thirty-one characters";
-  for (const bool move : {false, true}) {
-    for (const ReplaceRule rule : {ReplaceRule::kNever, ReplaceRule::kAlways}) {
-      SCOPED_TRACE(testing::Message() << "move " << move << ", rule " << int(rule));
-      machine.Remove("App");
-      machine.Remove("Volumes/Disk/App");
-      machine.Put("Volumes/Disk/App/in/" + longName, "mine");
-      machine.Put("Volumes/Disk/App/sub/free", "mine");
-      machine.Put("App/in/" + longName, "theirs");
-      machine.Put("App/old", "theirs");
-      Archive archive = move ? Archive().Move("App", MoveCode::kFirstVolumeRoot)
-                             : Archive().Copy("App", MoveCode::kFirstVolumeRoot);
-      EXPECT_EQ(Run(archive.Target(TargetKind::kFolder).Replace(rule), kOtherDisk), noErr);
-      const bool replaced = rule == ReplaceRule::kAlways;
-      const std::vector<std::string> arrived = {"in/" + longName + "=mine", "sub/free=mine"};
-      const std::vector<std::string> kept = {"in/" + longName + "=theirs", "old=theirs"};
-      EXPECT_EQ(Files("App"), replaced ? arrived : kept);
-      EXPECT_EQ(machine.Exists("Volumes/Disk/App"), !(move && replaced));
-    }
-  }
+  machine.Put("Volumes/Disk/App/in/" + longName, "mine");
+  machine.Put("Volumes/Disk/App/sub/free", "mine");
+  machine.Put("App/in/" + longName, "theirs");
+  Archive move = Archive().Move("App", MoveCode::kFirstVolumeRoot).Target(TargetKind::kFolder);
+  EXPECT_EQ(Run(move.Replace(ReplaceRule::kNever), kOtherDisk), noErr);
+  EXPECT_THAT(Files("App"), ElementsAre("in/" + longName + "=theirs", "sub/free=mine"));
+  EXPECT_THAT(machine.List("Volumes/Disk/App"), ElementsAre("in", "in/" + longName));
+
+  EXPECT_EQ(Run(move.Replace(ReplaceRule::kAlways), kOtherDisk), noErr);
+  EXPECT_THAT(Files("App"), ElementsAre("in/" + longName + "=mine", "sub/free=mine"));
+  EXPECT_FALSE(machine.Exists("Volumes/Disk/App"));
 }
 
 TEST_F(FileActions, AMoveBetweenVolumesLosesNothingWhicheverCallFails) {
