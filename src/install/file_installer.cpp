@@ -182,6 +182,12 @@ void DeleteUsedUpFiles() {
   for (const FSSpec& file : std::exchange(gUsedUpFiles, {})) DiscardItem(file);
 }
 
+void DiscardUsedUpFile(const FSSpec& file) {
+  DiscardItem(file);
+  // Its name is free again, and a user's item moved aside later may take it: that one must not go with it.
+  std::erase(gUsedUpFiles, file);
+}
+
 OSErr TellUserAboutFile(Message message, OSErr error, std::string_view name) {
   if (error == noErr || error == kSkipped || error == kUserStopped || gReceivedAbortEvent) return error;
   ParamText(name);

@@ -39,6 +39,8 @@ OSErr InstallFile(FileJob& job, ContentSource& source);
 // Deletes what is left of the files that were made in a temporary folder to update or merge into another:
 // those given up after they were filled. Ends the run with its other temporary files.
 void DeleteUsedUpFiles();
+// Deletes one of them once it has served.
+void DiscardUsedUpFile(const FSSpec& file);
 
 // Shows a message about a file, whose name is its ^0, unless the result is no failure or is a stop. Returns
 // the result.

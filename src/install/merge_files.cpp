@@ -4,6 +4,7 @@
 #include "common/file_layer.h"
 #include "common/paths.h"
 #include "common/results.h"
+#include "install/file_installer.h"
 #include "install/long_names.h"
 #include "install/resource_merge.h"
 #include "install/rollback.h"
@@ -57,7 +58,7 @@ OSErr FixMergeFiles(const FileItemRec& item, const FSSpec& source) {
         target.IsAction() ? NamedItemIn(folder, target.secondName) : CatalogItemIn(folder, target);
     if (OSErr err = file ? MergeInto(*file, item, source) : file.error()) return err;
   }
-  DiscardItem(source);
+  DiscardUsedUpFile(source);
   return noErr;
 }
 

@@ -5,6 +5,7 @@
 #include "common/alerts.h"
 #include "common/paths.h"
 #include "common/results.h"
+#include "install/file_installer.h"
 #include "install/long_names.h"
 #include "install/rollback.h"
 #include "install/updater.h"
@@ -48,7 +49,7 @@ OSErr UpdateTarget(const FileJob& job, std::string_view name) {
 OSErr ApplyUpdateFile(const FileJob& job) {
   const Str32 name = GetFoundFileName(job.item, job.index);
   const OSErr err = UpdateTarget(job, name);
-  DiscardItem(job.file);
+  DiscardUsedUpFile(job.file);
   if (err == noErr || !job.item.HasOption(FileOption::kReportUpdateFailure)) return noErr;
 
   ParamText(GetMessage(msg::kLogUpdateFailed), name);
