@@ -4,13 +4,18 @@
 #include <csignal>
 #include <thread>
 
+#include "archive/catalog.h"
+#include "install/file_installer.h"
 #include "install/moved_items.h"
+#include "install/run_ending.h"
+#include "install/run_flags.h"
 #include "install/support.h"
 #include "platform/core/scope_exit.h"
 #include "platform/files/host_faults.h"
 #include "platform/files/host_folders.h"
 #include "screens/candidate_volumes.h"
 #include "support/folders.h"
+#include "support/opened_installer.h"
 #include "support/own_process.h"
 #include "support/user_driver.h"
 
@@ -323,6 +328,47 @@ TEST(MovedItems, ThatCannotBeDeletedGoToTheTrashUnderAFreeName) {
   }
   const std::string trash = std::string(TestMachine::kHome) + "/.local/share/Trash/files/";
   EXPECT_EQ(machine.Read(trash + "file") + machine.Read(trash + "file0"), "firstsecond");
+}
+
+// Knows where the file that it was to fill was made.
+class RecordingSource : public ContentSource {
+ public:
+  OSErr Fill(const FSSpec& file, WantedForks) override {
+    made = file;
+    return noErr;
+  }
+  FSSpec made;
+};
+
+// A merge's file in the temporary folder is gone once it has served, and a user's item moved aside later may
+// take its name there.
+TEST(Rollback, PutsBackAUsersItemThatTookTheNameOfAMergesFile) {
+  Archive archive;
+  archive.File("App/Tool", "head ").ID(1).File("Patch", "tail").MergeInto(1);
+  OpenedInstaller installer{Bundle(archive)};
+  ASSERT_EQ(installer.LoadArchive(), noErr);
+  installer.Put("App/Tool", "head ");
+  int target = -1;
+  int patch = -1;
+  for (int i = 0; i < gnFiles; ++i) {
+    if (gfFiles[i].IsFile() && gfFiles[i].uniqueID == 1) target = i;
+    if (gfFiles[i].IsFile() && gfFiles[i].locationKind == LocationKind::kMerge) patch = i;
+  }
+  ASSERT_GE(target, 0);
+  ASSERT_GE(patch, 0);
+  gfFiles[target].flags.Set(ItemFlag::kInstalled);
+  gfFiles[target].SetInstalledFolder(installer.Folder("App"));
+
+  FileItemRec item = gfFiles[patch];
+  FileJob job = {.item = item, .index = patch, .folder = installer.Folder("App")};
+  RecordingSource source;
+  ASSERT_EQ(InstallFile(job, source), noErr);
+  const std::string name = "User/" + source.made.name.str();
+  installer.Put(name, "precious");
+  ASSERT_EQ(MoveItemAside(installer.Spec(name)), noErr);
+
+  TakeBackChanges();
+  EXPECT_EQ(installer.Read(name), "precious");
 }
 
 }  // namespace
