@@ -56,8 +56,8 @@ EntryResult Act(FileItemRec& entry, int index, FolderID destination) {
   return {result.error, result.goTo};
 }
 
-// A poll after each of these would look like waiting, and the layer would nap: 400 set-variable actions in a
-// row took 1.3 s in place of 7 ms. The walk polls often enough.
+// A look for a stop after each of these would look like waiting, and the layer would nap: 400 set-variable
+// actions in a row took 1.3 s in place of 7 ms. They look on the schedule of the other polls instead.
 bool TakesNoTime(const FileItemRec& entry) {
   using enum ActionKind;
   return entry.IsAction(kSetVariable) || entry.IsAction(kTestVariable) || entry.IsAction(kGoTo);
@@ -73,6 +73,7 @@ EntryResult ProcessActionItem(FileItemRec& entry, int index, FolderID destinatio
       (result.error == kActionRefused || result.error == nsvErr)) {
     ParamText(GetMessage(msg::kErrorNotFound).str() + ":", entry.name);
   }
-  if (result.error == noErr && !TakesNoTime(entry) && MyProgressAbort()) return {kUserStopped};
-  return result;
+  if (result.error != noErr) return result;
+  const bool stopped = TakesNoTime(entry) ? PollForStop() != noErr : MyProgressAbort();
+  return stopped ? EntryResult{kUserStopped} : result;
 }
