@@ -117,9 +117,9 @@ class QuitRequests {
     }
   }
 
-  // The first that has not gone by the time that it was given; nothing when all have. A Finder that stays
-  // keeps nothing from going on.
-  std::optional<ProcessInfoRec> GetStoppedProcess() {
+  // The first that has not gone by the time that it was given; nothing when all have. When the user is to be
+  // told, a Finder that stays keeps nothing from going on.
+  std::optional<ProcessInfoRec> GetStoppedProcess(RefusalReport report) {
     while (true) {
       std::erase_if(pending_, [](const Request& request) {
         return !GetProcessInformation(request.process.processNumber);
@@ -127,8 +127,9 @@ class QuitRequests {
       if (pending_.empty()) return std::nullopt;
       const auto hasTimeLeft = [](const Request& request) { return TickCount() < request.deadline; };
       if (TerminationRequested() || std::none_of(pending_.begin(), pending_.end(), hasTimeLeft)) {
-        const auto blocking = std::find_if(pending_.begin(), pending_.end(), [](const Request& request) {
-          return !IsOfKind(request.process, kFinder);
+        // Unasked, a restart would go ahead over any program still running, and lose what it had not saved.
+        const auto blocking = std::find_if(pending_.begin(), pending_.end(), [&](const Request& request) {
+          return report == RefusalReport::kSilent || !IsOfKind(request.process, kFinder);
         });
         if (blocking == pending_.end()) return std::nullopt;
         return blocking->process;
@@ -163,7 +164,7 @@ bool KillEmAllButMe(RefusalReport report) {
   const ScopeExit removeHandler([] { AERemoveEventHandler(kCoreEventClass, kAEAnswer); });
 
   requests.AskAll();
-  const std::optional<ProcessInfoRec> refusing = requests.GetStoppedProcess();
+  const std::optional<ProcessInfoRec> refusing = requests.GetStoppedProcess(report);
   if (refusing && report == RefusalReport::kTellUser && !TerminationRequested()) {
     SetFrontProcess(GetCurrentProcess());
     ParamText(refusing->processName);

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "actions/dock_items.h"
+#include "actions/quit_applications.h"
 #include "platform/core/byte_stream.h"
 #include "platform/system/apple_events.h"
 #include "support/own_process.h"
@@ -109,6 +110,16 @@ TEST_F(QuitApplications, TheDockIsSparedByTheInstallAndQuitsWhenItMustRestart) {
   }
   EXPECT_FALSE(GetProcessInformation(dock));
   EXPECT_TRUE(GetProcessInformation(other));
+}
+
+// The install goes on past a Finder that stays, but a restart that nobody is asked about does not.
+TEST_F(QuitApplications, ASecondFinderThatStaysStopsOnlyARestart) {
+  const Bundle finder = Bundle().Info("CFBundlePackageType", "FNDR").Info("CFBundleSignature", "MACS");
+  Start("Finder", Manner::kQuits, finder);
+  const auto second = Start("Another Finder", Manner::kRefuses, finder);
+  AEStartReceiving();
+  EXPECT_FALSE(KillProcesses(RefusalReport::kSilent));
+  EXPECT_TRUE(GetProcessInformation(second));
 }
 
 class StubbornApplication : public QuitApplications, public testing::WithParamInterface<Manner> {};
