@@ -1,11 +1,13 @@
+#include "actions/quit_applications.h"
+
 #include <gmock/gmock.h>
 #include <unistd.h>
 
 #include <thread>
 
 #include "actions/dock_items.h"
-#include "actions/quit_applications.h"
 #include "platform/core/byte_stream.h"
+#include "platform/core/scope_exit.h"
 #include "platform/system/apple_events.h"
 #include "support/own_process.h"
 #include "support/user_driver.h"
@@ -117,7 +119,9 @@ TEST_F(QuitApplications, ASecondFinderThatStaysStopsOnlyARestart) {
   const Bundle finder = Bundle().Info("CFBundlePackageType", "FNDR").Info("CFBundleSignature", "MACS");
   Start("Finder", Manner::kQuits, finder);
   const auto second = Start("Another Finder", Manner::kRefuses, finder);
+  EXPECT_EQ(machine.Install(Product()).status, 0);
   AEStartReceiving();
+  const ScopeExit stopReceiving(AEStopReceiving);
   EXPECT_FALSE(KillProcesses(RefusalReport::kSilent));
   EXPECT_TRUE(GetProcessInformation(second));
 }
