@@ -126,8 +126,11 @@ OSErr InternetRecvData(InternetSessionRec& session) {
     if (session.answer.size() < kLongestKeptAnswer) session.answer += AsText(buffer).substr(0, *count);
     if (session.progress) ReportProgress(session, *count, received);
   }
-  // A server that hangs up before it has said how it went may not have the form.
-  if (session.answer.size() < kStatusLength) return kClosedWithoutAnswer;
+  // A server that hangs up before it has said how it went may not have the form. Its first 11 characters
+  // already say that it went well.
+  if (session.answer.size() < kStatusLength && !StartsLike(session.answer, kGoodStatusPattern)) {
+    return kClosedWithoutAnswer;
+  }
   const OSErr status = JudgeStatus(session.answer);
   return status == kRedirected ? GetNewServerName(session) : status;
 }
