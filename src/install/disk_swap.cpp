@@ -6,6 +6,7 @@
 #include "common/file_layer.h"
 #include "common/paths.h"
 #include "common/strings.h"
+#include "install/rollback.h"
 #include "install/segments.h"
 #include "install/stop_polling.h"
 #include "platform/core/text_utils.h"
@@ -184,6 +185,7 @@ Result<RefNum> AskForSegment(const WantedSegment& wanted) {
 }
 
 void EjectDisk(VRefNum volume) {
-  // The destination stays: ejecting it mid-run would take what has been installed, and the rollback, with it.
-  if (volume != gReply.vRefNum && DrvIsEjectable(volume)) UnmountVolume(volume);
+  // The destination stays, and so does any disk that the run has changed: ejecting it mid-run would take what
+  // has been installed there, and the rollback, with it.
+  if (volume != gReply.vRefNum && !HasChangedVolume(volume) && DrvIsEjectable(volume)) UnmountVolume(volume);
 }

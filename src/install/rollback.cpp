@@ -38,6 +38,11 @@ bool HasChangedSince(size_t journalEnd, const FSSpec& place) {
                              [&](const std::optional<Step>& step) { return step && step->place == place; });
 }
 
+bool HasChangedVolume(VRefNum volume) {
+  return std::ranges::any_of(
+      gJournal, [&](const std::optional<Step>& step) { return step && step->place.vRefNum == volume; });
+}
+
 OSErr UndoSteps(JournalRange range) {
   for (size_t index = range.end; index > range.begin; --index) {
     std::optional<Step>& step = gJournal[index - 1];

@@ -22,6 +22,8 @@ struct JournalRange {
 size_t JournalEnd();
 // Whether a later step concerns that place, so that an earlier one there cannot be undone alone.
 bool HasChangedSince(size_t journalEnd, const FSSpec& place);
+// Whether the run has changed anything on that volume that a rollback would have to undo.
+bool HasChangedVolume(VRefNum volume);
 // Undoes those steps alone, for an entry that is given up while the run goes on. It ends at one that fails,
 // which is left with those before it for the rollback to try again.
 OSErr UndoSteps(JournalRange range);
