@@ -57,7 +57,7 @@ EntryResult Act(FileItemRec& entry, int index, FolderID destination) {
 }
 
 // A look for a stop after each of these would look like waiting, and the layer would nap: 400 set-variable
-// actions in a row took 1.3 s in place of 7 ms. They look on the schedule of the other polls instead.
+// actions in a row took from 5 ms to 1.3 s, where they take 5 ms on the schedule of the other polls, as here.
 bool TakesNoTime(const FileItemRec& entry) {
   using enum ActionKind;
   return entry.IsAction(kSetVariable) || entry.IsAction(kTestVariable) || entry.IsAction(kGoTo);

@@ -83,8 +83,8 @@ class DiskPass {
     // An action's disk number is where it searches.
     if (item.IsAction() || item.diskNumber != gSegmentNumber) return noErr;
     // Only a source that this run needs: one that nothing chosen needs must not make the run ask for its
-    // disk, nor fail when that disk cannot be had.
-    if (NeedToExtractCaster(index)) {
+    // disk, nor fail when that disk cannot be had. A chosen copy needs the source that it will look for.
+    if (NeedToExtractCaster(index) || IsSourceOfAWantedCopy(index)) {
       if (OSErr err = OpenDisk()) return err;
       if (OSErr err = ExtractShadowFile(index)) return err;
     }

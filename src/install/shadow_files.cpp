@@ -89,6 +89,15 @@ bool NeedToExtractCaster(int index) {
          std::ranges::any_of(gfFiles, isWantedCopy);
 }
 
+bool IsSourceOfAWantedCopy(int index) {
+  const FileItemRec& source = gfFiles[index];
+  if (!source.IsFile() || !source.shadowFlags.Has(ShadowFlag::kShadow)) return false;
+  return std::ranges::any_of(gfFiles, [&](const FileItemRec& item) {
+    return item.shadowFlags.Has(ShadowFlag::kLinked) && item.shadowSourceID() == source.uniqueID &&
+           IsWanted(item);
+  });
+}
+
 void AddFSSpec2ShadowHdl(uint16_t sourceID, const FSSpec& file) { gShadowHdl[sourceID] = file; }
 
 void GiveUpShadowFile(uint16_t sourceID) {

@@ -7,6 +7,9 @@
 
 // Whether entry `index` is such a source, and this run needs it.
 bool NeedToExtractCaster(int index);
+// Whether a chosen copy would look for entry `index` as its source. A copy knows its source by the low half
+// of its checksum field alone.
+bool IsSourceOfAWantedCopy(int index);
 
 // By the unique ID of the source entry.
 void AddFSSpec2ShadowHdl(uint16_t sourceID, const FSSpec& file);

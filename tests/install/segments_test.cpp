@@ -116,6 +116,11 @@ TEST_F(Segments, PlainCopiesComeFromEveryDiskThatIsWantedAndNoOther) {
   archive.Folder("App/Tree").OnDisk(2).File("App/Tree/leaf").OnDisk(2).Shadow().ID(1);
   archive.File("App/from 3").OnDisk(3).In({1}).File("App/from 1").OnDisk(1);
   archive.File("App/source on 3").OnDisk(3).In({1}).Shadow().ID(2);
+  // A chosen copy knows its source by the low half of its checksum field alone.
+  archive.File("App/unchosen source").OnDisk(2).In({1}).Shadow().ID(5);
+  archive.File("App/copy of unchosen").OnDisk(2).CopyOf(5).With([](FileItemRec& item) {
+    item.crc |= 1U << 16;
+  });
   archive.NextSegment().File("App/unwanted 2", "2").In({1}).NextSegment().File("App/unwanted 3", "3").In({1});
   archive.NextSegment().File("App/archived 4", "4").File("App/copy of leaf").CopyOf(1);
   Bundle bundle(archive);
@@ -126,6 +131,7 @@ TEST_F(Segments, PlainCopiesComeFromEveryDiskThatIsWantedAndNoOther) {
   machine.Put("Volumes/Disk 2/from 2", "two");
   machine.PutResourceFork("Volumes/Disk 2/from 2", AsBytes("fork"));
   machine.Put("Volumes/Disk 2/Tree/leaf", "leaf");
+  machine.Put("Volumes/Disk 2/unchosen source", "five");
   SetDates(machine, "Volumes/Disk 2/from 2", 3'000'000'000, 3'100'000'000);
 
   ASSERT_EQ(Run("Volumes/Disk 1/Setup.app"), 0);
@@ -134,7 +140,8 @@ TEST_F(Segments, PlainCopiesComeFromEveryDiskThatIsWantedAndNoOther) {
     contents += name + "=" + machine.Read("App/" + name) + " ";
   }
   EXPECT_EQ(contents,
-            "Tree=(missing) Tree/leaf=leaf archived=1 archived 4=4 copy of leaf=leaf from 1=one from 2=two ");
+            "Tree=(missing) Tree/leaf=leaf archived=1 archived 4=4 copy of leaf=leaf copy of unchosen=five "
+            "from 1=one from 2=two ");
   EXPECT_EQ(machine.ReadResourceFork("App/from 2"), "fork");
   EXPECT_EQ(machine.Info("App/from 2").modificationDate, 3'100'000'000);
 }

@@ -155,6 +155,14 @@ OSErr AppleDouble::WriteFork(uint64_t offset, ByteSpan data) {
 
 OSErr AppleDouble::SetForkLength(uint64_t length) {
   if (length > kLongestFork) return dskFulErr;
+  // As for a data fork: one that grows has its room on the disk at once, where the file system can set it
+  // aside.
+  if (length > forkLength_ &&
+      fallocate(file_.get(), 0, static_cast<off_t>(forkOffset_ + forkLength_),
+                static_cast<off_t>(length - forkLength_)) != 0 &&
+      errno != EOPNOTSUPP && errno != ENOSYS) {
+    return LastError();
+  }
   if (ftruncate(file_.get(), forkOffset_ + length) != 0) return LastError();
   forkLength_ = length;
   return WriteHeader();

@@ -48,14 +48,19 @@ TEST(Forks, BothReadWriteAndEndAlike) {
   EXPECT_EQ(machine.ReadResourceFork("file"), "aBcdef");
 }
 
-TEST(Forks, ADataForkThatGrowsHasItsRoomOnTheDiskAtOnce) {
+TEST(Forks, AForkThatGrowsHasItsRoomOnTheDiskAtOnce) {
   constexpr size_t kLength = 1 << 20;
   TestMachine machine({{"file", "abc"}});
+  machine.PutResourceFork("file", AsBytes("abc"));
   ASSERT_EQ(SetEOF(ScopedFork(*FSpOpenDF(machine.Spec("file"), fsRdWrPerm)), kLength), noErr);
-  struct stat status = {};
-  ASSERT_EQ(stat(machine.Path("file").c_str(), &status), 0);
-  EXPECT_GE(status.st_blocks * 512, kLength);
+  ASSERT_EQ(SetEOF(ScopedFork(*FSpOpenRF(machine.Spec("file"), fsRdWrPerm)), kLength), noErr);
+  for (const char* path : {"file", "._file"}) {
+    struct stat status = {};
+    ASSERT_EQ(stat(machine.Path(path).c_str(), &status), 0);
+    EXPECT_GE(status.st_blocks * 512, kLength) << path;
+  }
   EXPECT_EQ(machine.Read("file"), "abc" + std::string(kLength - 3, '\0'));
+  EXPECT_EQ(machine.ReadResourceFork("file"), "abc" + std::string(kLength - 3, '\0'));
 }
 
 TEST(Forks, AResourceForkFollowsItsFileAndIsNeverListed) {
