@@ -22,13 +22,18 @@ Str63 CopyName(const FileItemRec& entry, const FSSpec& item) {
   return entry.secondName.empty() ? item.name : Str63(entry.secondName.view());
 }
 
-// A folder is merged into one that is there already, so the rule is asked about its files, not about it.
+// A folder is merged into one that is there already, so the rule is asked about its files, not about it; a
+// -48 that the copy meets all the same goes to the rule, and the copy is tried once more.
 OSErr CopyReplacing(FileItemRec& entry, const FSSpec& item, FolderID destination,
                     DirectoryCopyOptions options = {}) {
   options.copyName = CopyName(entry, item);
   options.action = &entry;
-  if (HasFolderFormTarget(entry)) return FSpDirectoryCopy(item, destination, options);
-  return RetryAfterReplacing(item, ItemIn(destination, options.copyName), entry,
+  const FSSpec copy = ItemIn(destination, options.copyName);
+  if (HasFolderFormTarget(entry)) {
+    return RetryAfterReplacing(item, copy, entry,
+                               [&] { return FSpDirectoryCopy(item, destination, options); });
+  }
+  return RetryAfterReplacing(item, copy, entry,
                              [&] { return FSpFileCopy(item, destination, options.copyName); });
 }
 

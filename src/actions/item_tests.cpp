@@ -10,17 +10,6 @@ namespace {
 constexpr uint16_t kUFSSigWord = 0x4B48;
 constexpr uint16_t kLocalForeignFileSystemID = 0x6375;
 
-bool FolderLiesWithin(FolderID folder, FolderID ancestor) {
-  if (folder.vRefNum != ancestor.vRefNum) return false;
-  while (folder != ancestor) {
-    if (folder.dirID == fsRtDirID) return false;
-    const Result<CatInfo> info = PBGetCatInfoSync(folder);
-    if (!info) return false;
-    folder = info->spec.parent();
-  }
-  return true;
-}
-
 }  // namespace
 
 bool ItemIsAlias(const FSSpec& item) {
@@ -50,6 +39,17 @@ bool IsDesktopFolder(const FSSpec& item) {
   const Result<FolderID> desktop = FindFolder(item.vRefNum, kDesktopFolderType, kDontCreateFolder);
   const Result<FolderID> folder = FSpGetDirectoryID(item);
   return desktop && folder && *desktop == *folder;
+}
+
+bool FolderLiesWithin(FolderID folder, FolderID ancestor) {
+  if (folder.vRefNum != ancestor.vRefNum) return false;
+  while (folder != ancestor) {
+    if (folder.dirID == fsRtDirID) return false;
+    const Result<CatInfo> info = PBGetCatInfoSync(folder);
+    if (!info) return false;
+    folder = info->spec.parent();
+  }
+  return true;
 }
 
 bool LiesWithin(FolderID folder, const FSSpec& item) {

@@ -12,6 +12,7 @@ bool IsDesktopFolder(const FSSpec& item);
 
 // Whether `folder` is the item, or lies anywhere inside it.
 bool LiesWithin(FolderID folder, const FSSpec& item);
+bool FolderLiesWithin(FolderID folder, FolderID ancestor);
 
 // Only a candidate volume can be known as one.
 bool UFSVolume(VRefNum volume);

@@ -90,6 +90,8 @@ class TreeCopy {
     const Result<FolderID> folder =
         options_.action ? FindOrCreateForAction(copy, *options_.action) : FSpDirCreate(copy);
     if (!folder) return folder.error();
+    // A folder found for the copy that holds the source would have the source copied into itself.
+    if (options_.action && FolderLiesWithin(source.folder(), *folder)) return badMovErr;
     if (OSErr err = CopyLevel(source.folder(), *folder)) return err;
     if (OSErr err = CopyFileMgrAttributes(source, copy)) return err;
     if (options_.copied) options_.copied(source.spec, true);

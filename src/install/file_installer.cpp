@@ -183,9 +183,9 @@ void DeleteUsedUpFiles() {
 }
 
 void DiscardUsedUpFile(const FSSpec& file) {
-  DiscardItem(file);
   // Its name is free again, and a user's item moved aside later may take it: that one must not go with it.
-  std::erase(gUsedUpFiles, file);
+  // One that could not be deleted keeps its name, and is tried again at the end of the run.
+  if (DiscardItem(file) == noErr) std::erase(gUsedUpFiles, file);
 }
 
 OSErr TellUserAboutFile(Message message, OSErr error, std::string_view name) {
