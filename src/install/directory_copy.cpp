@@ -41,18 +41,6 @@ Result<FolderID> FindOrCreateForAction(const FSSpec& folder, FileItemRec action)
   return found->id;
 }
 
-// Only a fork that holds something is opened on either side.
-OSErr CopyForkOf(const FSSpec& source, const FSSpec& copy, Fork fork, MutableByteSpan buffer) {
-  const Result<RefNum> reading = OpenFile(source, fsRdPerm, fork);
-  if (!reading) return reading.error();
-  const ScopedFork from(*reading);
-  const Result<RefNum> writing = OpenFile(copy, fsRdWrPerm, fork);
-  if (!writing) return writing.error();
-  ScopedFork to(*writing);
-  const OSErr err = CopyFork(from, to, buffer);
-  return err != noErr ? err : to.Close();
-}
-
 // A shortened name stands for the long one in every folder, so the copy is created under its long name.
 Result<FSSpec> PlaceOfCopy(const CatInfo& source, FolderID destination, std::string_view copyName) {
   const std::string_view name = copyName.empty() ? source.spec.name.view() : copyName;
@@ -70,9 +58,12 @@ OSErr CopyFileWith(const FSSpec& source, FolderID destination, std::string_view 
 
   if (OSErr err = PBHCreateSync(*copy)) return err;
   ScopeExit deletePartialCopy([&] { HDelete(*copy); });
+  // Only a fork that holds something is opened on either side.
   for (const auto& [fork, length] :
        {std::pair(Fork::kData, info->dataLength), {Fork::kResource, info->rsrcLength}}) {
-    if (OSErr err = length != 0 ? CopyForkOf(source, *copy, fork, buffer) : noErr) return err;
+    if (length == 0) continue;
+    const auto copyAll = [&](RefNum from, RefNum to) { return CopyFork(from, to, buffer); };
+    if (OSErr err = WithForksOf(source, *copy, fork, copyAll)) return err;
   }
   // Any other file is of use without its attributes, but it is they that make a link one.
   const OSErr err = CopyFileMgrAttributes(*info, *copy);

@@ -29,20 +29,27 @@ Result<Bytes> CopyBuffer(uint64_t length) {
 
 OSErr CopyWholeFork(const FSSpec& source, const FSSpec& destination, Fork fork, uint64_t length) {
   if (length == 0) return noErr;
-  const Result<RefNum> reading = OpenFile(source, fsRdPerm, fork);
-  if (!reading) return reading.error();
-  const ScopedFork from(*reading);
-  const Result<RefNum> writing = OpenFile(destination, fsRdWrPerm, fork);
-  if (!writing) return writing.error();
-  ScopedFork to(*writing);
-  const OSErr err = copyBytes({.source = from, .destination = to, .length = length});
-  return err != noErr ? err : to.Close();
+  return WithForksOf(source, destination, fork, [&](RefNum from, RefNum to) {
+    return copyBytes({.source = from, .destination = to, .length = length});
+  });
 }
 
 // A transfer is a call of its own, during which the interface is kept alive, and which the stop then fails.
 OSErr AfterTransfer(OSErr err) { return GiveProgressTime() != noErr ? kUserStopped : err; }
 
 }  // namespace
+
+OSErr WithForksOf(const FSSpec& source, const FSSpec& destination, Fork fork,
+                  const std::function<OSErr(RefNum from, RefNum to)>& copy) {
+  const Result<RefNum> reading = OpenFile(source, fsRdPerm, fork);
+  if (!reading) return reading.error();
+  const ScopedFork from(*reading);
+  const Result<RefNum> writing = OpenFile(destination, fsRdWrPerm, fork);
+  if (!writing) return writing.error();
+  ScopedFork to(*writing);
+  const OSErr err = copy(from, to);
+  return err != noErr ? err : to.Close();
+}
 
 OSErr copyBytes(const ByteCopy& copy) {
   if (copy.length == 0) return noErr;

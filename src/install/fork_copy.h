@@ -1,6 +1,8 @@
 // Copies of a fork's bytes, a buffer at a time, during which the user can stop.
 #pragma once
 
+#include <functional>
+
 #include "platform/files/forks.h"
 
 struct ByteCopy {
@@ -16,6 +18,11 @@ struct ByteCopy {
 // for a buffer of 3,072 bytes, memFullErr. A stop ends it with kUserStopped, which `gAbortErr` is not told
 // of.
 OSErr copyBytes(const ByteCopy& copy);
+
+// Opens the fork of both files, the source's to read and the destination's to write, and hands them to
+// `copy`. The destination is closed, and a failure to close it returned, after a copy that succeeded.
+OSErr WithForksOf(const FSSpec& source, const FSSpec& destination, Fork fork,
+                  const std::function<OSErr(RefNum from, RefNum to)>& copy);
 
 // Copies that much of each fork into a file that exists, and deletes that file when the copy fails.
 OSErr MyFSpFileCopy(const FSSpec& source, const FSSpec& destination, uint64_t dataLength,

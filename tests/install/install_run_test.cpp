@@ -162,15 +162,20 @@ TEST(InstallRun, SystemItemsGoToTheDestinationOnlyIfItHasASystemFolder) {
   EXPECT_FALSE(machine.Exists("usr/local/share/fonts/font"));
 }
 
-TEST(InstallRun, SystemDiskNeedsRoomToSpare) {
-  TestMachine machine({{"usr/local/System", ""}});
-  machine.Write(FontInstaller(SystemFolderTarget::kDestinationSystemFolder).Wizard());
-  UserDriver user(machine);
+// The system disk has too little room for the run, which is refused, and the user takes the message.
+void TakeRefusalForWantOfRoom(UserDriver& user) {
   user.WaitFor("Easy Install");
   user.Do([] { gCandidateHdl.front().freeBytes = 200'000; });
   user.Click("Install");
   user.Click("OK");
   EXPECT_TRUE(user.IsEnabled("Install"));
+}
+
+TEST(InstallRun, SystemDiskNeedsRoomToSpare) {
+  TestMachine machine({{"usr/local/System", ""}});
+  machine.Write(FontInstaller(SystemFolderTarget::kDestinationSystemFolder).Wizard());
+  UserDriver user(machine);
+  TakeRefusalForWantOfRoom(user);
   EXPECT_FALSE(machine.Exists("usr/local/share/fonts/font"));
 
   user.Click("Install");  // the free space has been read anew
@@ -187,11 +192,7 @@ TEST(InstallRun, ProductsOwnFolderAndTheLogStayWhenARunEndsForWantOfRoom) {
                     .Log(LogLocation::kGivenFolder)
                     .Wizard());
   UserDriver user(machine);
-  user.WaitFor("Easy Install");
-  user.Do([] { gCandidateHdl.front().freeBytes = 200'000; });
-  user.Click("Install");
-  user.Click("OK");
-  EXPECT_TRUE(user.IsEnabled("Install"));
+  TakeRefusalForWantOfRoom(user);
   EXPECT_THAT(machine.List("Product"), ElementsAre("Install Log"));
 }
 

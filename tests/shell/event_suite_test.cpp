@@ -21,6 +21,22 @@ Archive ThreePackages() {
   return archive.File("Easy").File("Program").In({1}).File("Resumes").In({2}).File("Samples").In({3});
 }
 
+// A script asks the installer in this process to install, while the user's side serves its events. Its
+// answer.
+OSErr ScriptInstallsHere(UserDriver& user) {
+  std::atomic<bool> answered = false;
+  OSErr result = noErr;
+  std::thread script([&] {
+    const Result<AppleEvent> reply =
+        AESendAndWait({kInstallerSuite, kInstallEvent}, ProcessSerialNumber(getpid()));
+    result = reply ? reply->GetShort(keyErrorNumber).value_or(noErr) : reply.error();
+    answered = true;
+  });
+  user.WaitUntil([&] { return answered.load(); });
+  script.join();
+  return result;
+}
+
 class EventSuite : public testing::Test {
  protected:
   void Start(Bundle bundle) {
@@ -189,16 +205,7 @@ TEST(EventSuiteBesideAUser, AnInstallRequestWaitsWhileTheInstallButtonsAnswerIsO
   user.ClickItem(kEasyInstallButton);
   user.WaitFor("not enough free space");
 
-  std::atomic<bool> answered = false;
-  OSErr result = noErr;
-  std::thread script([&] {
-    const Result<AppleEvent> reply =
-        AESendAndWait({kInstallerSuite, kInstallEvent}, ProcessSerialNumber(getpid()));
-    result = reply ? reply->GetShort(keyErrorNumber).value_or(noErr) : reply.error();
-    answered = true;
-  });
-  user.WaitUntil([&] { return answered.load(); });
-  script.join();
+  const OSErr result = ScriptInstallsHere(user);
   EXPECT_EQ(result, fBsyErr);
   user.Click("OK");
   EXPECT_EQ(user.Front(), gEasyDialog);
@@ -273,16 +280,7 @@ TEST(EventSuiteAtStartup, AnInstallThatAnEventAsksForEndsTheParentsHold) {
   ASSERT_EQ(user.Front(), gEasyDialog);
   EXPECT_TRUE(gAScriptInstall);
 
-  std::atomic<bool> answered = false;
-  OSErr result = noErr;
-  std::thread script([&] {
-    const Result<AppleEvent> reply =
-        AESendAndWait({kInstallerSuite, kInstallEvent}, ProcessSerialNumber(getpid()));
-    result = reply ? reply->GetShort(keyErrorNumber).value_or(noErr) : reply.error();
-    answered = true;
-  });
-  user.WaitUntil([&] { return answered.load(); });
-  script.join();
+  const OSErr result = ScriptInstallsHere(user);
   EXPECT_EQ(result, noErr);
   EXPECT_TRUE(machine.Exists("Easy"));
   EXPECT_FALSE(gAScriptInstall);
