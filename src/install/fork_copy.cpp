@@ -16,15 +16,20 @@ constexpr size_t kFileCopyBufferSize = 16 * 1024;
 constexpr size_t kSmallFileCopyBufferSize = 512;
 constexpr size_t kBlockSize = 512;  // what reads and writes are a multiple of where the buffer allows
 
-// Halved for as long as memory is short, down to 3,072 bytes at the least.
-Result<Bytes> CopyBuffer(uint64_t length) {
-  for (size_t size = std::min(length, kCopyBufferSize);; size /= 2) {
+// Halved for as long as memory is short; a size of `least` or less is the last that is tried.
+Result<Bytes> HalvedBuffer(size_t size, size_t least) {
+  for (;; size /= 2) {
     try {
       return Bytes(size);
     } catch (const std::bad_alloc&) {
-      if (size <= kHalvingLimit) return Failure(memFullErr);
+      if (size <= least) return Failure(memFullErr);
     }
   }
+}
+
+// Down to 3,072 bytes at the least.
+Result<Bytes> CopyBuffer(uint64_t length) {
+  return HalvedBuffer(static_cast<size_t>(std::min(length, kCopyBufferSize)), kHalvingLimit);
 }
 
 OSErr CopyWholeFork(const FSSpec& source, const FSSpec& destination, Fork fork, uint64_t length) {
@@ -87,15 +92,7 @@ OSErr MyFSpFileCopy(const FSSpec& source, const FSSpec& destination, uint64_t da
   return noErr;
 }
 
-Result<Bytes> FileCopyBuffer() {
-  for (const size_t size : {kFileCopyBufferSize, kSmallFileCopyBufferSize}) {
-    try {
-      return Bytes(size);
-    } catch (const std::bad_alloc&) {
-    }
-  }
-  return Failure(memFullErr);
-}
+Result<Bytes> FileCopyBuffer() { return HalvedBuffer(kFileCopyBufferSize, kSmallFileCopyBufferSize); }
 
 OSErr CopyFork(RefNum source, RefNum destination, MutableByteSpan buffer) {
   if (buffer.empty()) return paramErr;

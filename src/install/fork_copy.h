@@ -28,8 +28,8 @@ OSErr WithForksOf(const FSSpec& source, const FSSpec& destination, Fork fork,
 OSErr MyFSpFileCopy(const FSSpec& source, const FSSpec& destination, uint64_t dataLength,
                     uint64_t rsrcLength);
 
-// The buffer of the file and folder copies, which one folder copy shares between all its files. memFullErr
-// when not even the smaller size can be had.
+// The buffer of the file and folder copies, which one folder copy shares between all its files: 16,384 bytes,
+// halved while memory is short down to 512. memFullErr when not even those can be had.
 Result<Bytes> FileCopyBuffer();
 
 // Copies all of an open fork into another, from the start, in pieces of the buffer's size, which should be a
