@@ -39,10 +39,14 @@ void DoListUpdate(ListHandle list) {
   GrayFrameRect(inside);
 }
 
-void DrawHdrText(const Rect& rect, std::string_view text) {
-  const DrawingScope scope;
+void UseHeaderFont() {
   TextFont(kHeaderMeasure.font);
   TextSize(kHeaderMeasure.size);
+}
+
+void DrawHdrText(const Rect& rect, std::string_view text) {
+  const DrawingScope scope;
+  UseHeaderFont();
   FillRect(rect, kWhiteColor);
   GrayFrameRect(rect.Inset(1, 1));
   RGBForeColor(kRedColor);
@@ -51,8 +55,7 @@ void DrawHdrText(const Rect& rect, std::string_view text) {
 
 int HeaderLineHeight(DialogRef dialog) {
   const DrawingScope scope(dialog);
-  TextFont(kHeaderMeasure.font);
-  TextSize(kHeaderMeasure.size);
+  UseHeaderFont();
   return GetFontInfo().lineHeight();
 }
 
