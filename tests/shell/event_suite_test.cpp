@@ -3,6 +3,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <functional>
+#include <vector>
+
 #include "platform/system/host_event_queue.h"
 #include "screens/candidate_volumes.h"
 #include "screens/easy_screen.h"
@@ -19,6 +22,15 @@ Archive ThreePackages() {
   Archive archive;
   archive.Package("Program").Checked().Package("R\x8Esum\x8Es").Package("Samples").Checked();
   return archive.File("Easy").File("Program").In({1}).File("Resumes").In({2}).File("Samples").In({3});
+}
+
+// The installer of the machine, in this process, with these events waiting for it from its start.
+std::function<void()> StartedWith(TestMachine& machine, std::vector<AppleEvent> waiting) {
+  return [&machine, waiting = std::move(waiting)] {
+    machine.Enter(TestMachine::kBundle);
+    for (const AppleEvent& event : waiting) host::QueueEvent({event}, nullptr);
+    RunInstaller();
+  };
 }
 
 // A script asks the installer in this process to install, while the user's side serves its events. Its
@@ -226,12 +238,7 @@ TEST(EventSuiteAtStartup, OnlyTheFirstWaitingRequestIsLookedAt) {
   for (const auto& [first, isTaken] : kCases) {
     TestMachine machine;
     machine.Write(Bundle(ThreePackages()).Wizard());
-    UserDriver user([&] {
-      machine.Enter(TestMachine::kBundle);
-      host::QueueEvent({first}, nullptr);
-      host::QueueEvent({parent}, nullptr);
-      RunInstaller();
-    });
+    UserDriver user(StartedWith(machine, {first, parent}));
     if (isTaken) {
       EXPECT_EQ(user.Finish(), 0);
       EXPECT_TRUE(machine.Exists("Easy"));
@@ -253,11 +260,7 @@ TEST(EventSuiteAtStartup, ARefusedRequestOfAParentStillHandsTheRunToIt) {
           .PutFSSpec(kInstallLocationKey, {machine.Folder().vRefNum, 987654})};
   for (const AppleEvent& parent : kRefused) {
     machine.Write(Bundle(ThreePackages()).Wizard());
-    UserDriver user([&] {
-      machine.Enter(TestMachine::kBundle);
-      host::QueueEvent({parent}, nullptr);
-      RunInstaller();
-    });
+    UserDriver user(StartedWith(machine, {parent}));
     user.Settle();
     EXPECT_EQ(user.Front(), gEasyDialog);
     EXPECT_TRUE(gAScriptInstall);
@@ -271,11 +274,7 @@ TEST(EventSuiteAtStartup, AnInstallThatAnEventAsksForEndsTheParentsHold) {
   machine.Write(Bundle(ThreePackages()).Wizard());
   const AppleEvent parent = AppleEvent{kInstallerSuite, kAutoInstallEvent}.PutText(
       keyDirectObject, AsText(BytesOf(LaunchOptions())));
-  UserDriver user([&] {
-    machine.Enter(TestMachine::kBundle);
-    host::QueueEvent({parent}, nullptr);
-    RunInstaller();
-  });
+  UserDriver user(StartedWith(machine, {parent}));
   user.Settle();
   ASSERT_EQ(user.Front(), gEasyDialog);
   EXPECT_TRUE(gAScriptInstall);
