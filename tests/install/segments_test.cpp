@@ -220,6 +220,21 @@ TEST_F(Segments, ResourcesOfACDStayUntilAnInstallerTakesTheirPlace) {
   }
 }
 
+// On a disk of any kind, a segment after the first may lie in an installer of its own.
+TEST_F(Segments, OneInsideAnInstallerOnADiskThatIsNoCDIsFound) {
+  const std::string big = Noise(150'000);
+  const Archive archive = Archive().SegmentSize(100'000).File("App/big", big).File("App/two", "2");
+  const std::vector<Bytes> segments = archive.Segments();
+  ASSERT_EQ(segments.size(), 2U);
+  machine.Write(archive);
+  machine.Remove("Downloads/Segment 2");
+  Bundle(Archive()).WriteTo(machine.Path("Volumes/Disk 2/Disk 2.app"));
+  machine.Put("Volumes/Disk 2/Disk 2.app/Contents/InstallerData/Installer.data", AsText(segments[1]));
+  ASSERT_EQ(Run(TestMachine::kBundle), 0);
+  EXPECT_TRUE(machine.Read("App/big") == big);
+  EXPECT_EQ(machine.Read("App/two"), "2");
+}
+
 TEST_F(Segments, AnInstallerOfAnotherArchiveBesideThisOneIsNoDisk) {
   Archive archive = Archive().SegmentSize(100'000).Disk("Disk 1").Disk("Disk 2", kCDROMDisk);
   archive.File("App/big", Noise(150'000)).File("App/two", "2");
