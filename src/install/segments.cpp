@@ -103,16 +103,15 @@ Result<RefNum> FindSegment() {
   return wanted.disk ? SwapDisk(wanted) : AskForSegment(wanted);
 }
 
-// The resources that are open stay until an installer application is found as the segment: one of this
-// archive brings back the installer's own, another archive's brings its own. A plain segment file leaves them
-// open, so that the entries that they serve are not sent back to their disk.
+// The resources that are open stay until an installer application is found as the very segment that was
+// wanted: one of this archive brings back the installer's own, another archive's brings its own. A plain
+// segment file leaves them open, so that the entries that they serve are not sent back to their disk. So does
+// another archive's installer that a CD offers in place of the segment: it lends its data alone.
 void TakeResourcesOf(const SegmentHeader& header) {
-  const bool isOwn = header.archiveID == gSeg1UniqueID;
-  const bool isTheWanted = header.archiveID == CurrentlyWanted().archiveID;
+  if (header.archiveID != CurrentlyWanted().archiveID) return;
   if (gSegment.number != 1 && !IsApplicationSegment(gSegment.fork)) return;
-  if (isOwn && !isTheWanted) return;  // taken where a disk of another archive was wanted
   CloseEarlierResources();
-  if (!isOwn) OpenSubResFile(gSegment.fork);
+  if (header.archiveID != gSeg1UniqueID) OpenSubResFile(gSegment.fork);
 }
 
 OSErr ReadSegmentHeader() {

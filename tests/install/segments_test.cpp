@@ -161,8 +161,9 @@ TEST_F(Segments, PlainCopyOnACDLiesUnderAllItsFoldersAndTheDiskIsLogged) {
   EXPECT_THAT(machine.Read("Install Log"), testing::HasSubstr(line));
 }
 
-// Each CD of a set may carry an installer of its own, whose data and resources then serve for that disk.
-TEST_F(Segments, OnACDAnInstallerOfAnotherArchiveServesButNoOtherSegmentOfThisOne) {
+// Each CD of a set may carry an installer of its own, whose data then serve as that disk's segment. The
+// entries on it keep the resources of this installer.
+TEST_F(Segments, OnACDTheDataOfAnInstallerOfAnotherArchiveServeButNoOtherSegmentOfThisOne) {
   constexpr ResID kScript = 128;
   const std::string big = Noise(150'000);
   Archive archive = Archive().SegmentSize(100'000).Disk("Disk 1").Disk("Disk 2", kCDROMDisk);
@@ -184,12 +185,12 @@ TEST_F(Segments, OnACDAnInstallerOfAnotherArchiveServesButNoOtherSegmentOfThisOn
   EXPECT_EQ(Run(TestMachine::kBundle), 0);
   EXPECT_TRUE(machine.Read("App/big") == big);
   EXPECT_EQ(machine.Read("App/two"), "2");
-  EXPECT_EQ(machine.Read("told"), "disk\n");
+  EXPECT_EQ(machine.Read("told"), "main\n");
 }
 
-// A file runs from the first disk over a CD that holds another archive's installer onto the third CD. That
-// installer's resources serve the entries after it there, which are not sent back to an earlier disk.
-TEST_F(Segments, ResourcesOfACDStayUntilAnInstallerTakesTheirPlace) {
+// A file runs from the first disk over a CD that holds another archive's installer onto the third CD. The
+// entries after it are handled there, and no disk is asked for twice.
+TEST_F(Segments, FileOverACDOfAnotherArchivesInstallerAsksForEachDiskOnce) {
   const std::string big = Noise(250'000);
   Archive archive = Archive().SegmentSize(100'000).Disk("Disk 1");
   archive.Disk("Disk 2", kCDROMDisk).Disk("Disk 3", kCDROMDisk);
