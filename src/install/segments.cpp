@@ -137,7 +137,7 @@ OSErr OpenSegmentOfTurn() {
   if (!fork) return fork.error();
   gSegment = {.number = gSegmentNumber, .fork = *fork};
   if (gSegmentNumber == 1) gSeg1RefNum = *fork;
-  return GenericReadUser(msg::kCannotReadSegmentHeader, ReadSegmentHeader());
+  return TellUserAboutFile(msg::kCannotReadSegmentHeader, ReadSegmentHeader());
 }
 
 void ShowBillboardOfDisk() {

@@ -574,6 +574,31 @@ TEST(PlainCopy, FromAShadowFileTellsOnlyOfAFileThatCouldNotBeMade) {
   KillShadowFilesHandle();
 }
 
+// An I/O error has no message of its own here.
+TEST(SegmentHeader, ThatCannotBeReadHasItsOwnMessage) {
+  OpenedInstaller installer(Bundle(Archive().File("file", "1")));
+  ASSERT_EQ(installer.LoadArchive(), noErr);
+  InstallType unattended = gInstallType;
+  unattended.optionBits.Set(OptionBit::kUnattended);  // its messages are only written out
+  const ScopedValue settings(gInstallType, unattended);
+  const ScopedValue status(gInstallerStatus, noErr);
+
+  testing::internal::CaptureStderr();
+  OSErr err = noErr;
+  bool reached = true;
+  for (int call = 1; err == noErr && reached; ++call) {
+    host::FailFileCall(call);
+    err = OpenFirstSegment();
+    reached = host::FileCallCount() >= call;
+    host::FailFileCall(0);
+    gDoneFlag = false;
+  }
+  const std::string messages = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(err, ioErr);
+  EXPECT_THAT(messages, HasSubstr("1008:3,-36"));
+  EXPECT_THAT(messages, Not(HasSubstr("1008:22")));
+}
+
 TEST(PlainCopy, OfAFolderGivesItsWindowButNotItsFlags) {
   TestMachine machine({{"Downloads/App/file", ""}});
   const FInfo window = {
