@@ -1,6 +1,7 @@
 #include "install/segments.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "archive/catalog.h"
 #include "common/dialog_utils.h"
@@ -79,6 +80,16 @@ bool LeavesFloppyOfResources() {
   return gArcDiskHdl[gSegmentNumber - 1].archiveID != gSegment.archiveID;
 }
 
+// When an installer that was copied from its CD reads floppies, one that holds a plain segment of another
+// archive is done with once that segment is: no resources of its own are ever wanted from it.
+std::optional<VRefNum> FloppyOfForeignSegment() {
+  if (!gInstallerWasOnCD || gSegment.fork == 0 || gSegment.archiveID == gSeg1UniqueID) return std::nullopt;
+  if (IsApplicationSegment(gSegment.fork)) return std::nullopt;
+  const Result<VRefNum> volume = GetVRefNum(gSegment.fork);
+  if (!volume || !GetIsFloppy(*volume)) return std::nullopt;
+  return *volume;
+}
+
 WantedSegment CurrentlyWanted() {
   WantedSegment wanted = {.number = gSegmentNumber, .archiveID = gSeg1UniqueID};
   if (gSegment.number >= 1 && gSegment.number <= gArcnDisks) {
@@ -129,7 +140,9 @@ OSErr ReadSegmentHeader() {
 
 OSErr OpenSegmentOfTurn() {
   const bool leavesFloppy = LeavesFloppyOfResources();
+  const std::optional<VRefNum> doneFloppy = FloppyOfForeignSegment();
   CloseSegment();
+  if (doneFloppy) EjectDisk(*doneFloppy);
   if (leavesFloppy) CloseEarlierResources();
   gIsCD = gSegmentNumber > 1 && gSegmentNumber <= gArcnDisks &&
           gArcDiskHdl[gSegmentNumber - 1].diskKind == kCDROMDisk;
@@ -153,6 +166,8 @@ OSErr ReportReadError(OSErr err) { return gErr = GenericReadUser(msg::kCannotRea
 
 // The disks on the way are asked for only if they hold plain copies that are wanted.
 OSErr OpenNextSegment(int segment) {
+  // A damaged catalog may name a segment that the archive lacks: below 1 its disk record would be read from
+  // before the disk list, and above the count the user would be asked for a segment that no disk holds.
   if (segment < 1 || segment > gTotalSegments) return ReportReadError(eofErr);
   if (OSErr err = InstallUnCompFiles(DiskState::kOpen)) return err;
   if (OSErr err = InstallUnCompFilesUpTo(segment - 1)) return err;
