@@ -55,18 +55,19 @@ Result<RefNum> OpenIfWanted(const FSSpec& file, FolderID folder, const WantedSeg
   return fork.Release();
 }
 
-// An installer's data lie inside its bundle, or in the data fork of a file of type 'APPL'. The first segment
-// is always in an installer; any other may lie in a file of any name.
+// An installer's data lie inside its bundle, or in the data fork of a file of type 'APPL'. The first segment,
+// and an application of another archive, are only ever in an installer; any other segment may lie in a file
+// of any name, an installer included.
 Result<FSSpec> CandidateFile(FolderID folder, const FolderEntry& entry, const WantedSegment& wanted,
                              Search search) {
   const FSSpec item = ItemIn(folder, entry.name);
-  const bool inInstaller = wanted.number == 1 || search == Search::kAnyApplication;
-  if (!entry.isFolder) {
-    if (search == Search::kExact || FSpGetFInfo(item).value_or({}).fdType == kApplicationType) return item;
-    return Failure(fnfErr);
+  if (entry.isFolder) {
+    const Result<FolderID> bundle = FSpGetDirectoryID(item);
+    return bundle ? FindRelativeItem(*bundle, kArchiveInBundle) : bundle.failure();
   }
-  const Result<FolderID> bundle = inInstaller ? FSpGetDirectoryID(item) : Failure(fnfErr);
-  return bundle ? FindRelativeItem(*bundle, kArchiveInBundle) : bundle.failure();
+  const bool inAnyFile = search == Search::kExact && wanted.number != 1;
+  if (inAnyFile || FSpGetFInfo(item).value_or({}).fdType == kApplicationType) return item;
+  return Failure(fnfErr);
 }
 
 Result<RefNum> SearchFolder(FolderID folder, const WantedSegment& wanted, Search search) {

@@ -1,6 +1,7 @@
 #include "install/segments.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "archive/catalog.h"
 #include "common/dialog_utils.h"
@@ -79,6 +80,16 @@ bool LeavesFloppyOfResources() {
   return gArcDiskHdl[gSegmentNumber - 1].archiveID != gSegment.archiveID;
 }
 
+// When an installer that was copied from its CD reads floppies, one that holds a plain segment of another
+// archive is done with once that segment is: no resources of its own are ever wanted from it.
+std::optional<VRefNum> FloppyOfForeignSegment() {
+  if (!gInstallerWasOnCD || gSegment.fork == 0 || gSegment.archiveID == gSeg1UniqueID) return std::nullopt;
+  if (IsApplicationSegment(gSegment.fork)) return std::nullopt;
+  const Result<VRefNum> volume = GetVRefNum(gSegment.fork);
+  if (!volume || !GetIsFloppy(*volume)) return std::nullopt;
+  return *volume;
+}
+
 WantedSegment CurrentlyWanted() {
   WantedSegment wanted = {.number = gSegmentNumber, .archiveID = gSeg1UniqueID};
   if (gSegment.number >= 1 && gSegment.number <= gArcnDisks) {
@@ -103,16 +114,15 @@ Result<RefNum> FindSegment() {
   return wanted.disk ? SwapDisk(wanted) : AskForSegment(wanted);
 }
 
-// The resources that are open stay until an installer application is found as the segment: one of this
-// archive brings back the installer's own, another archive's brings its own. A plain segment file leaves them
-// open, so that the entries that they serve are not sent back to their disk.
+// The resources that are open stay until an installer application is found as the very segment that was
+// wanted: one of this archive brings back the installer's own, another archive's brings its own. A plain
+// segment file leaves them open, so that the entries that they serve are not sent back to their disk. So does
+// another archive's installer that a CD offers in place of the segment: it lends its data alone.
 void TakeResourcesOf(const SegmentHeader& header) {
-  const bool isOwn = header.archiveID == gSeg1UniqueID;
-  const bool isTheWanted = header.archiveID == CurrentlyWanted().archiveID;
+  if (header.archiveID != CurrentlyWanted().archiveID) return;
   if (gSegment.number != 1 && !IsApplicationSegment(gSegment.fork)) return;
-  if (isOwn && !isTheWanted) return;  // taken where a disk of another archive was wanted
   CloseEarlierResources();
-  if (!isOwn) OpenSubResFile(gSegment.fork);
+  if (header.archiveID != gSeg1UniqueID) OpenSubResFile(gSegment.fork);
 }
 
 OSErr ReadSegmentHeader() {
@@ -130,7 +140,9 @@ OSErr ReadSegmentHeader() {
 
 OSErr OpenSegmentOfTurn() {
   const bool leavesFloppy = LeavesFloppyOfResources();
+  const std::optional<VRefNum> doneFloppy = FloppyOfForeignSegment();
   CloseSegment();
+  if (doneFloppy) EjectDisk(*doneFloppy);
   if (leavesFloppy) CloseEarlierResources();
   gIsCD = gSegmentNumber > 1 && gSegmentNumber <= gArcnDisks &&
           gArcDiskHdl[gSegmentNumber - 1].diskKind == kCDROMDisk;
@@ -138,7 +150,7 @@ OSErr OpenSegmentOfTurn() {
   if (!fork) return fork.error();
   gSegment = {.number = gSegmentNumber, .fork = *fork};
   if (gSegmentNumber == 1) gSeg1RefNum = *fork;
-  return GenericReadUser(msg::kCannotReadSegmentHeader, ReadSegmentHeader());
+  return TellUserAboutFile(msg::kCannotReadSegmentHeader, ReadSegmentHeader());
 }
 
 void ShowBillboardOfDisk() {
@@ -154,6 +166,8 @@ OSErr ReportReadError(OSErr err) { return gErr = GenericReadUser(msg::kCannotRea
 
 // The disks on the way are asked for only if they hold plain copies that are wanted.
 OSErr OpenNextSegment(int segment) {
+  // A damaged catalog may name a segment that the archive lacks: below 1 its disk record would be read from
+  // before the disk list, and above the count the user would be asked for a segment that no disk holds.
   if (segment < 1 || segment > gTotalSegments) return ReportReadError(eofErr);
   if (OSErr err = InstallUnCompFiles(DiskState::kOpen)) return err;
   if (OSErr err = InstallUnCompFilesUpTo(segment - 1)) return err;

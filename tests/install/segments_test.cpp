@@ -161,8 +161,9 @@ TEST_F(Segments, PlainCopyOnACDLiesUnderAllItsFoldersAndTheDiskIsLogged) {
   EXPECT_THAT(machine.Read("Install Log"), testing::HasSubstr(line));
 }
 
-// Each CD of a set may carry an installer of its own, whose data and resources then serve for that disk.
-TEST_F(Segments, OnACDAnInstallerOfAnotherArchiveServesButNoOtherSegmentOfThisOne) {
+// Each CD of a set may carry an installer of its own, whose data then serve as that disk's segment. The
+// entries on it keep the resources of this installer.
+TEST_F(Segments, OnACDTheDataOfAnInstallerOfAnotherArchiveServeButNoOtherSegmentOfThisOne) {
   constexpr ResID kScript = 128;
   const std::string big = Noise(150'000);
   Archive archive = Archive().SegmentSize(100'000).Disk("Disk 1").Disk("Disk 2", kCDROMDisk);
@@ -184,12 +185,12 @@ TEST_F(Segments, OnACDAnInstallerOfAnotherArchiveServesButNoOtherSegmentOfThisOn
   EXPECT_EQ(Run(TestMachine::kBundle), 0);
   EXPECT_TRUE(machine.Read("App/big") == big);
   EXPECT_EQ(machine.Read("App/two"), "2");
-  EXPECT_EQ(machine.Read("told"), "disk\n");
+  EXPECT_EQ(machine.Read("told"), "main\n");
 }
 
-// A file runs from the first disk over a CD that holds another archive's installer onto the third CD. That
-// installer's resources serve the entries after it there, which are not sent back to an earlier disk.
-TEST_F(Segments, ResourcesOfACDStayUntilAnInstallerTakesTheirPlace) {
+// A file runs from the first disk over a CD that holds another archive's installer onto the third CD. The
+// entries after it are handled there, and no disk is asked for twice.
+TEST_F(Segments, FileOverACDOfAnotherArchivesInstallerAsksForEachDiskOnce) {
   const std::string big = Noise(250'000);
   Archive archive = Archive().SegmentSize(100'000).Disk("Disk 1");
   archive.Disk("Disk 2", kCDROMDisk).Disk("Disk 3", kCDROMDisk);
@@ -218,6 +219,21 @@ TEST_F(Segments, ResourcesOfACDStayUntilAnInstallerTakesTheirPlace) {
     for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++count;
     EXPECT_EQ(count, 1) << disk;
   }
+}
+
+// On a disk of any kind, a segment after the first may lie in an installer of its own.
+TEST_F(Segments, OneInsideAnInstallerOnADiskThatIsNoCDIsFound) {
+  const std::string big = Noise(150'000);
+  const Archive archive = Archive().SegmentSize(100'000).File("App/big", big).File("App/two", "2");
+  const std::vector<Bytes> segments = archive.Segments();
+  ASSERT_EQ(segments.size(), 2U);
+  machine.Write(archive);
+  machine.Remove("Downloads/Segment 2");
+  Bundle(Archive()).WriteTo(machine.Path("Volumes/Disk 2/Disk 2.app"));
+  machine.Put("Volumes/Disk 2/Disk 2.app/Contents/InstallerData/Installer.data", AsText(segments[1]));
+  ASSERT_EQ(Run(TestMachine::kBundle), 0);
+  EXPECT_TRUE(machine.Read("App/big") == big);
+  EXPECT_EQ(machine.Read("App/two"), "2");
 }
 
 TEST_F(Segments, AnInstallerOfAnotherArchiveBesideThisOneIsNoDisk) {
@@ -556,6 +572,31 @@ TEST(PlainCopy, FromAShadowFileTellsOnlyOfAFileThatCouldNotBeMade) {
   EXPECT_THAT(messages, Not(HasSubstr("1008:22")));
   EXPECT_THAT(messages, Not(HasSubstr("1008:17")));
   KillShadowFilesHandle();
+}
+
+// An I/O error has no message of its own here.
+TEST(SegmentHeader, ThatCannotBeReadHasItsOwnMessage) {
+  OpenedInstaller installer(Bundle(Archive().File("file", "1")));
+  ASSERT_EQ(installer.LoadArchive(), noErr);
+  InstallType unattended = gInstallType;
+  unattended.optionBits.Set(OptionBit::kUnattended);  // its messages are only written out
+  const ScopedValue settings(gInstallType, unattended);
+  const ScopedValue status(gInstallerStatus, noErr);
+
+  testing::internal::CaptureStderr();
+  OSErr err = noErr;
+  bool reached = true;
+  for (int call = 1; err == noErr && reached; ++call) {
+    host::FailFileCall(call);
+    err = OpenFirstSegment();
+    reached = host::FileCallCount() >= call;
+    host::FailFileCall(0);
+    gDoneFlag = false;
+  }
+  const std::string messages = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(err, ioErr);
+  EXPECT_THAT(messages, HasSubstr("1008:3,-36"));
+  EXPECT_THAT(messages, Not(HasSubstr("1008:22")));
 }
 
 TEST(PlainCopy, OfAFolderGivesItsWindowButNotItsFlags) {
