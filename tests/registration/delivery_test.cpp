@@ -6,6 +6,7 @@
 #include "platform/ui/windows.h"
 #include "registration/http_post.h"
 #include "registration/product.h"
+#include "registration/proxy_settings.h"
 #include "registration/registration.h"
 #include "registration/servers.h"
 #include "support/user_driver.h"
@@ -175,6 +176,26 @@ TEST(Delivery, TheHostsProxyIsOfferedAndItsPasswordCanBeCorrectedUnseen) {
   user.Press(kReturnCharCode);
   user.WaitFor(kSent);
   EXPECT_THAT(server.requests(), testing::ElementsAre(HasSubstr("tinyproxy")));
+}
+
+TEST(Delivery, TheHostsProxyIsReadWhateverTheSchemeOfItsAddress) {
+  const struct {
+    const char* url;
+    HostAndPort server;
+    const char *user, *password;
+  } cases[] = {{"https://proxy.example:3128", {"proxy.example", 3128}, "", ""},
+               {"http://ada:s%40cret@proxy.example:8080/", {"proxy.example", 8080}, "ada", "s@cret"},
+               {"proxy.example:3128", {"proxy.example", 3128}, "", ""},
+               {"Http://proxy.example", {"proxy.example", 0}, "", ""}};
+  for (const auto& c : cases) {
+    setenv("http_proxy", c.url, 1);
+    const ProxySettings proxy = InitProxy();
+    EXPECT_TRUE(proxy.enabled) << c.url;
+    EXPECT_EQ(proxy.server.host, c.server.host) << c.url;
+    EXPECT_EQ(proxy.server.port, c.server.port) << c.url;
+    EXPECT_EQ(proxy.userName, c.user) << c.url;
+    EXPECT_EQ(proxy.password, c.password) << c.url;
+  }
 }
 
 TEST(Delivery, AProxyCanBeTypedInWithAPasswordOfAtMost63CharactersOfAnyScript) {
