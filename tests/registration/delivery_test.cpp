@@ -198,7 +198,7 @@ TEST(Delivery, TheHostsProxyIsReadWhateverTheSchemeOfItsAddress) {
   }
 }
 
-TEST(Delivery, AProxyCanBeTypedInWithAPasswordOfAtMost63CharactersOfAnyScript) {
+TEST(Delivery, AProxyCanBeTypedInLatinWithAPasswordOfAtMost63Characters) {
   TestMachine machine;
   const WebServer proxy;
   machine.Write(ProductFor("maker.example", Behavior::kSendByWeb, FormTiming::kAfterRun));
@@ -206,14 +206,17 @@ TEST(Delivery, AProxyCanBeTypedInWithAPasswordOfAtMost63CharactersOfAnyScript) {
   user.Click("Install");
   user.WaitFor("Send news");
   EXPECT_TRUE(machine.Exists("file"));
+  EXPECT_FALSE(user.AsksForLatinInput());
   FillInAndGo(user, "Ada");
   user.Click("Use a proxy server");
   const auto [host, port] = SplitHostAndPort(proxy.address());
   for (const std::string& field : {host, std::to_string(port), std::string("żoë")}) {
+    EXPECT_TRUE(user.AsksForLatinInput()) << field;
     user.Type(field);
     user.Press(kTabCharCode);
   }
-  user.Type("жp");
+  EXPECT_TRUE(user.AsksForLatinInput());
+  user.Type("ñp");
   user.Press(kLeftArrowCharCode);
   // As a dead key does it: straight into the field.
   const WindowRef dialog = user.Front();
@@ -223,7 +226,7 @@ TEST(Delivery, AProxyCanBeTypedInWithAPasswordOfAtMost63CharactersOfAnyScript) {
   user.Click("Send");
   user.WaitFor(kSent);
   EXPECT_THAT(proxy.requests().at(0), StartsWith("POST http://maker.example/RegForm/"));
-  EXPECT_THAT(proxy.requests().at(0), HasSubstr(CStrToBase64("żoë:жê" + std::string(61, 'p')) + "\r\n"));
+  EXPECT_THAT(proxy.requests().at(0), HasSubstr(CStrToBase64("żoë:ñê" + std::string(61, 'p')) + "\r\n"));
 }
 
 }  // namespace
