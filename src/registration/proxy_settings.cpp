@@ -13,6 +13,7 @@ namespace {
 constexpr ResID kProxyDialogID = 4000;
 // The items from the host to the password, with the labels between them, come and go together.
 enum ProxyItem { kUseProxyItem = 6, kHostItem = 7, kPortItem = 9, kUserNameItem = 12, kPasswordItem = 14 };
+constexpr ProxyItem kProxyFields[] = {kHostItem, kPortItem, kUserNameItem, kPasswordItem};
 
 constexpr size_t kLongestTypedPassword = 63;
 constexpr char16_t kBullet = u'•';
@@ -23,6 +24,12 @@ std::string_view WithoutScheme(std::string_view address) {
       address.size() > kScheme.size() &&
       EqualString(address.substr(0, kScheme.size()), kScheme, TextMatch::kIgnoreCaseAndMarks);
   return address.substr(hasScheme ? kScheme.size() : 0);
+}
+
+// While the dialog is up its fields take Roman letters, in which host names, ports and proxy credentials are
+// written.
+void KeepFieldsToRomanInput(DialogRef dialog) {
+  for (const ProxyItem field : kProxyFields) SetDialogItemRomanInput(dialog, field);
 }
 
 bool UsesProxy(DialogRef dialog) { return GetControlValue(GetDIControl(dialog, kUseProxyItem)) != 0; }
@@ -114,6 +121,7 @@ ProxySettings InitProxy() {
 
 bool PreHTTPDialog(ProxySettings& proxy, bool modal) {
   DialogRef dialog = GetNewDialog(kProxyDialogID);
+  KeepFieldsToRomanInput(dialog);
   CFString password = FromUTF8(proxy.password);
   SetDIText(dialog, kHostItem, proxy.server.host);
   if (proxy.server.port != 0) SetDIText(dialog, kPortItem, NumToString(proxy.server.port));

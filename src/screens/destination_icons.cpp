@@ -43,9 +43,14 @@ void DrawLabel(const Place& place, const Rect& cell) {
 }  // namespace
 
 OSErr InitDiskGraphics() {
-  return LoadTIFFPictures({{kRingPictureID, gRingComponent},
-                           {kArrowPictureID, gArrowComponent},
-                           {kStopPictureID, gStopComponent}});
+  const TIFFPicture pictures[] = {
+      {kRingPictureID, gRingComponent}, {kArrowPictureID, gArrowComponent}, {kStopPictureID, gStopComponent}};
+  OSErr first = noErr;
+  for (const TIFFPicture& picture : pictures) {
+    const OSErr err = LoadTIFFPictures({picture});
+    if (first == noErr) first = err;
+  }
+  return first;
 }
 
 Place VolumePlace(const VolumeRec& volume) {

@@ -18,7 +18,8 @@ enum DestinationItem {
 
 extern DialogRef gDestinationDialog;  // null when the installer has no such screen
 
-// Loads the pictures that mark a volume as chosen or refused. The result is the first error.
+// Loads each picture that there is of those that mark a volume as chosen or refused. The result is the
+// first error.
 OSErr InitDiskGraphics();
 
 void SetupDestinationDialog();

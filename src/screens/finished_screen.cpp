@@ -65,6 +65,7 @@ void SetButtonTitles(DialogRef dialog, Message message) {
   for (const int button : kButtons) {
     const Str255 title = GetMessage({message.list, static_cast<int16_t>(message.index + button)});
     SetControlTitle(GetDIControl(dialog, button), title);
+    // Shown again too: else a button hidden after an earlier run would stay hidden though it now has a title.
     (title.empty() ? HideDialogItem : ShowDialogItem)(dialog, button);
   }
 }

@@ -195,8 +195,8 @@ void DrawPackageLine(int packageIndex) {
 }
 
 void MakeCheckedPackVisible() {
-  const int top = GetListVisibleCells(gList).top;
-  const int bottom = top + GetListViewBounds(gList).height() / kRowHeight;  // of the rows that show whole
-  if (FirstCheckedRow(top, bottom)) return;
-  if (const auto row = FirstCheckedRow(0, RowCount())) LScroll(gList, 0, *row - bottom + 1);
+  // A row that shows only in part counts as shown, and the found row becomes the last one that shows.
+  const Rect shown = GetListVisibleCells(gList);
+  if (FirstCheckedRow(shown.top, shown.bottom)) return;
+  if (const auto row = FirstCheckedRow(0, RowCount())) LScroll(gList, 0, *row - shown.bottom + 1);
 }

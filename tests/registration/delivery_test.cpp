@@ -6,6 +6,7 @@
 #include "platform/ui/windows.h"
 #include "registration/http_post.h"
 #include "registration/product.h"
+#include "registration/proxy_settings.h"
 #include "registration/registration.h"
 #include "registration/servers.h"
 #include "support/user_driver.h"
@@ -177,7 +178,27 @@ TEST(Delivery, TheHostsProxyIsOfferedAndItsPasswordCanBeCorrectedUnseen) {
   EXPECT_THAT(server.requests(), testing::ElementsAre(HasSubstr("tinyproxy")));
 }
 
-TEST(Delivery, AProxyCanBeTypedInWithAPasswordOfAtMost63CharactersOfAnyScript) {
+TEST(Delivery, TheHostsProxyIsReadWhateverTheSchemeOfItsAddress) {
+  const struct {
+    const char* url;
+    HostAndPort server;
+    const char *user, *password;
+  } cases[] = {{"https://proxy.example:3128", {"proxy.example", 3128}, "", ""},
+               {"http://ada:s%40cret@proxy.example:8080/", {"proxy.example", 8080}, "ada", "s@cret"},
+               {"proxy.example:3128", {"proxy.example", 3128}, "", ""},
+               {"Http://proxy.example", {"proxy.example", 0}, "", ""}};
+  for (const auto& c : cases) {
+    setenv("http_proxy", c.url, 1);
+    const ProxySettings proxy = InitProxy();
+    EXPECT_TRUE(proxy.enabled) << c.url;
+    EXPECT_EQ(proxy.server.host, c.server.host) << c.url;
+    EXPECT_EQ(proxy.server.port, c.server.port) << c.url;
+    EXPECT_EQ(proxy.userName, c.user) << c.url;
+    EXPECT_EQ(proxy.password, c.password) << c.url;
+  }
+}
+
+TEST(Delivery, AProxyCanBeTypedInLatinWithAPasswordOfAtMost63Characters) {
   TestMachine machine;
   const WebServer proxy;
   machine.Write(ProductFor("maker.example", Behavior::kSendByWeb, FormTiming::kAfterRun));
@@ -185,14 +206,17 @@ TEST(Delivery, AProxyCanBeTypedInWithAPasswordOfAtMost63CharactersOfAnyScript) {
   user.Click("Install");
   user.WaitFor("Send news");
   EXPECT_TRUE(machine.Exists("file"));
+  EXPECT_FALSE(user.AsksForLatinInput());
   FillInAndGo(user, "Ada");
   user.Click("Use a proxy server");
   const auto [host, port] = SplitHostAndPort(proxy.address());
   for (const std::string& field : {host, std::to_string(port), std::string("żoë")}) {
+    EXPECT_TRUE(user.AsksForLatinInput()) << field;
     user.Type(field);
     user.Press(kTabCharCode);
   }
-  user.Type("жp");
+  EXPECT_TRUE(user.AsksForLatinInput());
+  user.Type("ñp");
   user.Press(kLeftArrowCharCode);
   // As a dead key does it: straight into the field.
   const WindowRef dialog = user.Front();
@@ -202,7 +226,7 @@ TEST(Delivery, AProxyCanBeTypedInWithAPasswordOfAtMost63CharactersOfAnyScript) {
   user.Click("Send");
   user.WaitFor(kSent);
   EXPECT_THAT(proxy.requests().at(0), StartsWith("POST http://maker.example/RegForm/"));
-  EXPECT_THAT(proxy.requests().at(0), HasSubstr(CStrToBase64("żoë:жê" + std::string(61, 'p')) + "\r\n"));
+  EXPECT_THAT(proxy.requests().at(0), HasSubstr(CStrToBase64("żoë:ñê" + std::string(61, 'p')) + "\r\n"));
 }
 
 }  // namespace

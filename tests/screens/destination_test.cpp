@@ -59,6 +59,29 @@ TEST(Destination, ALockedVolumeCanBeSelectedButNotUsed) {
   EXPECT_EQ(machine.Read("Volumes/Work/App/tool"), "new");
 }
 
+TEST(Destination, ThePicturesThatThereAreShowWhenTheRingIsMissing) {
+  constexpr ResID kRingPictureID = 1000;
+  TestMachine machine;
+  machine.AddVolume("Archive");
+  machine.LockVolume("Archive");
+  machine.Write(Installer(DestinationMode::kVolumes).WithoutResource("TIFF"_os, kRingPictureID));
+  UserDriver user(machine);
+  user.Click("Archive");
+  user.WaitFor("“Archive” is locked");
+  // A refused destination's large picture is the stop picture alone.
+  const Image screen = user.Capture();
+  const Rect picture = GetDIRect(gDestinationDialog, kDestinationPictureItem);
+  const uint32_t background = PixelAt(screen, {picture.top, picture.left});
+  int drawn = 0;
+  for (int v = picture.top; v < picture.bottom; ++v) {
+    for (int h = picture.left; h < picture.right; ++h) drawn += PixelAt(screen, {v, h}) != background;
+  }
+  EXPECT_GT(drawn, picture.width() * picture.height() / 4);
+  OSErr err = noErr;
+  user.Do([&err] { err = InitDiskGraphics(); });
+  EXPECT_EQ(err, resNotFound);
+}
+
 TEST(Destination, AChosenFolderStaysOnOfferUntilARootIsChosen) {
   TestMachine machine;
   machine.AddVolume("Work");

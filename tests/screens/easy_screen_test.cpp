@@ -303,4 +303,22 @@ TEST(EasyScreen, LongListsAreCutShortOrScrolled) {
   EXPECT_TRUE(machine.Exists("40"));
 }
 
+// Sixteen rows show whole, and the seventeenth in part.
+TEST(EasyScreen, AfterARunTheFirstCheckedPackageIsTheLastRowThatShows) {
+  for (const int checked : {16, 40}) {
+    Archive archive;
+    for (int row = 0; row <= 40; ++row) {
+      archive.Package("Module " + std::to_string(row)).File(std::to_string(row), "x").In({0, row + 1});
+      if (row == checked) archive.Checked();
+    }
+    TestMachine machine;
+    machine.Write(CustomInstaller(archive));
+    UserDriver user(machine);
+    ASSERT_EQ(GetListVisibleCells(gList).bottom, 17);
+    user.ClickItem(kEasyInstallButton);
+    user.Click("Install More");
+    EXPECT_EQ(GetListVisibleCells(gList).bottom - 1, checked);
+  }
+}
+
 }  // namespace

@@ -307,6 +307,20 @@ Rect UserDriver::Find(std::string_view text) { return Locate(text).rect; }
 bool UserDriver::IsEnabled(std::string_view button) { return IsControlActive(Locate(button).control); }
 bool UserDriver::IsChecked(std::string_view button) { return GetControlValue(Locate(button).control) != 0; }
 
+bool UserDriver::AsksForLatinInput() {
+  Settle();
+  bool latin = false;
+  Do([&] {
+    QWidget* field = FrontFrame().focusWidget();
+    if (!field) return;
+    // What an input method asks.
+    QInputMethodQueryEvent query(Qt::ImHints);
+    QCoreApplication::sendEvent(field, &query);
+    latin = Qt::InputMethodHints(query.value(Qt::ImHints).toInt()).testFlag(Qt::ImhLatinOnly);
+  });
+  return latin;
+}
+
 WindowRef UserDriver::Front() {
   Settle();
   return FrontWindow();

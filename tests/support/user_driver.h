@@ -47,6 +47,8 @@ class UserDriver {
   Rect Find(std::string_view text);
   bool IsEnabled(std::string_view button);
   bool IsChecked(std::string_view button);
+  // Whether the field that takes the keys asks the host's input methods for Latin letters alone.
+  bool AsksForLatinInput();
   WindowRef Front();
   Image Capture();  // of the front window or sheet
   // Saves NAME.png in the folder that QUENNELBRY_SCREENSHOTS names, when that is set.

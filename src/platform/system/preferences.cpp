@@ -78,11 +78,13 @@ std::string CopySystemLanguage() {
 }
 
 HTTPProxySettings CopyHTTPProxySettings() {
-  // scheme://user:password@host:port/
+  // scheme://user:password@host:port/, where each part but the host may be left out. Whatever the scheme,
+  // the proxy is the host and port after it, as other programs read the variable.
   std::string_view rest = host::Variable("http_proxy");
-  std::string_view scheme;
-  if (const size_t end = rest.find("://"); end != std::string_view::npos) scheme = rest.substr(0, end + 3);
-  rest.remove_prefix(scheme.size());
+  constexpr std::string_view kSchemeEnd = "://";
+  if (const size_t end = rest.find(kSchemeEnd); end != std::string_view::npos) {
+    rest.remove_prefix(end + kSchemeEnd.size());
+  }
 
   HTTPProxySettings settings;
   if (const size_t at = rest.rfind('@'); at != std::string_view::npos) {
@@ -94,7 +96,7 @@ HTTPProxySettings CopyHTTPProxySettings() {
   }
   const std::string_view address = rest.substr(0, rest.find('/'));
   settings.enabled = !address.empty();
-  if (settings.enabled) settings.host = std::string(scheme).append(address);
+  settings.host = address;
   return settings;
 }
 

@@ -13,7 +13,7 @@ std::string CopySystemLanguage();
 
 struct HTTPProxySettings {
   bool enabled = false;
-  std::string host;  // as the user wrote it, perhaps with "http://" before it and ":PORT" behind
+  std::string host;  // "HOST" or "HOST:PORT"
   std::string userName;
   std::string password;  // in the clear
 };

@@ -203,6 +203,12 @@ void MakeDialogItemStatic(DialogRef dialog, int item) {
   found->control->SetText(found->control->text);
 }
 
+void SetDialogItemRomanInput(DialogRef dialog, int item) {
+  if (GetDialogItem(dialog, item).kind == DialogItemKind::kEditText) {
+    ControlOf(dialog, item)->Set(&Control::romanInput, true);
+  }
+}
+
 void HideDialogItem(DialogRef dialog, int item) {
   const Rect rect = GetDialogItem(dialog, item).rect;
   if (!IsHidden(rect)) SetDialogItemRect(dialog, item, rect.Offset(kHidingDistance, 0));

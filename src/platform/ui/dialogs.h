@@ -67,6 +67,9 @@ void SetDialogItemRect(DialogRef dialog, int item, const Rect& rect);
 void SetDialogItemProc(DialogRef dialog, int item, UserItemProc draw);
 // Turns an edit-text item into a static text that reports no clicks.
 void MakeDialogItemStatic(DialogRef dialog, int item);
+// Asks the host's input methods for Latin letters alone in an edit-text item, as a keyboard set to the Roman
+// script types them. A keyboard layout of another script still types its own letters there.
+void SetDialogItemRomanInput(DialogRef dialog, int item);
 
 // A hidden item's rectangle lies far to the right of the window.
 void HideDialogItem(DialogRef dialog, int item);

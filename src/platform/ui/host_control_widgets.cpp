@@ -63,6 +63,7 @@ class Field : public QPlainTextEdit {
     const ScopedValue loading(isLoading_, true);
     const int lineHeight = MetricsOf(control_.style).lineHeight();
     isOneLine_ = control_.bounds.height() < 2 * lineHeight;
+    setInputMethodHints(control_.romanInput ? Qt::ImhLatinOnly : Qt::ImhNone);
     setLineWrapMode(isOneLine_ ? NoWrap : WidgetWidth);
     const int top = isOneLine_ ? (height() - fontMetrics().height()) / 2 : kFieldFrameWidth;
     setViewportMargins(kFieldFrameWidth + 2, std::max(top, 1), kFieldFrameWidth + 2, 1);

@@ -95,6 +95,7 @@ class Control {
   RGBColor foreColor = kBlackColor;
   std::optional<RGBColor> backColor;
   int16_t textMode = srcOr;
+  bool romanInput = false;  // an edit-text item asks input methods for Latin letters
 
   Image picture;
   MenuRef menu = nullptr;

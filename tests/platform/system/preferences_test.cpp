@@ -22,14 +22,18 @@ TEST(Preferences, LanguagesComeFromLanguageElseTheLocale) {
   EXPECT_EQ(CopySystemLanguage(), "");
 }
 
-TEST(Preferences, TheProxyURLIsTakenApart) {
+TEST(Preferences, TheProxyIsTheHostAndPortAfterAnyScheme) {
   const struct {
     const char *url, *host, *user, *password;
   } cases[] = {{"", "", "", ""},
                {"proxy:8080", "proxy:8080", "", ""},
-               {"http://proxy.example:3128/", "http://proxy.example:3128", "", ""},
-               {"http://ann@proxy", "http://proxy", "ann", ""},
-               {"http://a%20n:p@s:s%2F%zz%4@proxy:1/", "http://proxy:1", "a n", "p@s:s/%zz%4"}};
+               {"proxy", "proxy", "", ""},
+               {"http://proxy.example:3128/", "proxy.example:3128", "", ""},
+               {"https://proxy.example:3128", "proxy.example:3128", "", ""},
+               {"HTTP://ann@proxy", "proxy", "ann", ""},
+               {"ann:pw@proxy:3128", "proxy:3128", "ann", "pw"},
+               {"http://user:pass@proxy:8080/", "proxy:8080", "user", "pass"},
+               {"http://a%20n:p@s:s%2F%zz%4@proxy:1/", "proxy:1", "a n", "p@s:s/%zz%4"}};
   for (const auto& c : cases) {
     setenv("http_proxy", c.url, 1);
     const HTTPProxySettings proxy = CopyHTTPProxySettings();
