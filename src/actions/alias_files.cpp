@@ -30,11 +30,6 @@ constexpr OSType kCustomIconTypes[] = {"icl8"_os, "ICN#"_os, "ics#"_os, "ics8"_o
 
 constexpr uint16_t kAliasFileMode = 0775;
 
-// UTF-16 writes a character beyond the first 65,536 as two units, the first of them from this range.
-constexpr char16_t kFirstLeadingHalf = 0xD800;
-constexpr char16_t kFirstTrailingHalf = 0xDC00;
-constexpr bool IsLeadingHalf(char16_t unit) { return unit >= kFirstLeadingHalf && unit < kFirstTrailingHalf; }
-
 void SetAliasBundleTypeCreator(const FSSpec& folder, FInfo& alias) {
   const Result<CFBundle> bundle = CFBundle::Create(folder);
   if (!bundle) return;
@@ -61,16 +56,14 @@ FInfo AliasFinderInfo(const CatInfo& target) {
   return alias;
 }
 
-// Made in Unicode, since the pattern and the target's name need not share an encoding.
-CFString AliasName(const FileItemRec& entry, const FSSpec& target) {
+// Made in Unicode, since the pattern and the target's name need not share an encoding, and cut in the UTF-8
+// of the name on disk, after a whole character.
+std::string AliasName(const FileItemRec& entry, const FSSpec& target) {
   const Str255 pattern =
       entry.secondName.empty() ? GetMessage(msg::kAliasNamePattern) : Str255(entry.secondName);
   const CFString name =
       MyCFParamText(MyCFStringCreateWithBytes(pattern), {CFStringCreateNameFromFSSpec(target)});
-  CFString cut = name.substr(0, Str31::capacity());
-  // Not between the two halves of a character.
-  if (cut.size() < name.size() && IsLeadingHalf(cut.back())) cut.pop_back();
-  return cut;
+  return ToUTF8Within(name, Str31::capacity());
 }
 
 OSErr ClearWayForAlias(const FSSpec& alias, const CatInfo& target, FileItemRec entry) {
@@ -129,8 +122,7 @@ OSErr CreateAlias(const FSSpec& alias, std::string_view name, const CatInfo& tar
 OSErr MakeAliasFile(const ActionSite& site, const FSSpec& item) {
   const Result<CatInfo> target = GetCatalogNameInfo(item);
   if (!target) return target.error();
-  const CFString unicodeName = AliasName(site.entry, target->spec);
-  const std::string name = ToUTF8(unicodeName);
+  const std::string name = AliasName(site.entry, target->spec);
   if (!IsValidItemName(name)) return bdNamErr;  // a name such as ".." would put the alias outside its folder
 
   const Result<FolderID> folder = GetMoveToLocation(site, site.current.vRefNum, msg::kPromptAlias, name);
@@ -138,7 +130,7 @@ OSErr MakeAliasFile(const ActionSite& site, const FSSpec& item) {
   site.entry.SetInstalledFolder(*folder);
 
   // It has its Unicode name from the start, so that the replace rule sees the item that is really in the way.
-  const Result<FSSpec> alias = UnicodeItemIn(*folder, unicodeName);
+  const Result<FSSpec> alias = UnicodeItemIn(*folder, FromUTF8(name));
   if (!alias) return alias.error();
   return RetryAfterClearing([&] { return CreateAlias(*alias, name, *target); },
                             [&] { return ClearWayForAlias(*alias, *target, site.entry); });

@@ -6,6 +6,7 @@
 #include "archive/catalog.h"
 #include "common/alerts.h"
 #include "platform/ui/dialogs.h"
+#include "shell/settings.h"
 
 namespace {
 
@@ -35,8 +36,14 @@ bool IsWaiting(std::span<const FileItemRec> loop) {
 
 }  // namespace
 
+bool JumpGuard::SomebodyCanStop() const {
+  return stop_ == StopButton::kOffered && !gInstallType.IsUnattended() && CanUserAnswer();
+}
+
 OSErr JumpGuard::Check(int from, int to) {
-  if (to > from || IsWaiting(std::span(gfFiles).first(from + 1).subspan(to))) return noErr;
+  if (to > from || SomebodyCanStop()) return noErr;
+  if (IsWaiting(std::span(gfFiles).first(from + 1).subspan(to))) return noErr;
+  // A run that nobody can stop would go round for ever.
   if (++jumpsBack_ <= kMostJumpsBack) return noErr;
   GenericTellUser(msg::kArchiveUnreadable, paramErr);
   return paramErr;

@@ -103,7 +103,7 @@ OSErr RemovalWalk::RemoveEntries() {
 }
 
 OSErr RemovalWalk::Walk(int first, int end) {
-  JumpGuard jumps;
+  JumpGuard jumps(StopButton::kDisabled);  // only an action can stop an uninstall
   for (int index = first; index >= first && index < end;) {
     const Result<int> goTo = Visit(index, Pass::kForward);
     if (!goTo) return goTo.error();

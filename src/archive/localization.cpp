@@ -35,6 +35,11 @@ void ReplaceText(Handle& text, ByteSpan translation) {
   text = NewHandle(translation);
 }
 
+// External code may have changed the index before the translation.
+bool HasSlot(const FileItemRec& item) {
+  return HasExtraStorage(item) && item.friendlyIndex < std::ssize(gFriendlyHdl);
+}
+
 void localizeFileNames(int count) {
   int expected = 0;  // records usually stand in the catalog's order
   for (const TransFile& record : GetTranslations<TransFile>("tFil"_os, count)) {
@@ -46,7 +51,8 @@ void localizeFileNames(int count) {
 
     FileItemRec& item = gfFiles[index];
     if (item.shadowFlags.Has(ShadowFlag::kNotLocalized)) continue;
-    if (HasFriendlyName(item)) gFriendlyHdl[item.friendlyIndex] = record.fileName.view();
+    // An action's slot holds its own data, such as a sub-launch's options, which a name would spoil.
+    if (!item.IsAction() && HasSlot(item)) gFriendlyHdl[item.friendlyIndex] = record.fileName.view();
     ReplaceName(item.name, record.fileName);
   }
 }
@@ -57,7 +63,7 @@ void localizeFriendlyFileNames(int count) {
     if (index < 0 || record.friendlyName.empty()) continue;
     FileItemRec& item = gfFiles[index];
     if (item.IsAction() || item.shadowFlags.Has(ShadowFlag::kNotLocalized)) continue;
-    if (!HasExtraStorage(item)) {
+    if (!HasSlot(item)) {
       item.friendlyIndex = static_cast<int32_t>(gFriendlyHdl.size());
       gFriendlyHdl.emplace_back();
     }

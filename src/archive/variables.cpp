@@ -1,5 +1,8 @@
 #include "archive/variables.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "common/results.h"
 #include "platform/core/byte_stream.h"
 #include "platform/core/text_utils.h"
@@ -10,9 +13,7 @@ namespace {
 
 constexpr size_t kLongestReferencedName = 31;
 
-// Values are scanned again, so variables that refer to one another could go on for ever. These end such a
-// cycle; the first counts anew for each reference of the text as it was given.
-constexpr int kMostNestedReplacements = 1024;
+// Of a text that may grow: a few values that each hold two references to the next would take all memory.
 constexpr size_t kMostGrowth = 4 << 20;
 
 struct Reference {
@@ -29,35 +30,78 @@ std::optional<Reference> FindVar(std::string_view text, size_t from) {
   return Reference{open, text.substr(open + 1, std::min(close - open - 1, kLongestReferencedName))};
 }
 
+// A value that stands in the text for its reference, and that the scan goes through again.
+struct Insertion {
+  uint32_t variable;    // the handle of the value
+  size_t end;           // moves with the text in front of it
+  size_t lengthBefore;  // of the whole text, before the value went in
+};
+
+// The values that the scan is inside, innermost last. A reference inside a value of its own variable is one
+// that variables referring to one another bring round again.
+class Insertions {
+ public:
+  // The innermost value of `variable` around `offset`. Offsets must not go back.
+  const Insertion* Around(size_t offset, Handle variable) {
+    std::erase_if(open_, [&](const Insertion& insertion) { return insertion.end <= offset; });
+    const auto same = std::find_if(open_.rbegin(), open_.rend(), [&](const Insertion& insertion) {
+      return insertion.variable == variable.reference();
+    });
+    return same == open_.rend() ? nullptr : &*same;
+  }
+
+  // The reference gave way to `size` bytes of a value.
+  void Replace(const Reference& reference, size_t size) {
+    const size_t end = reference.offset + reference.length();
+    // A reference that began inside a value and ended behind it draws the new value into it.
+    for (Insertion& outer : open_) outer.end = std::max(outer.end, end) - reference.length() + size;
+  }
+  void Open(Handle variable, size_t end, size_t lengthBefore) {
+    open_.push_back({variable.reference(), end, lengthBefore});
+  }
+
+ private:
+  std::vector<Insertion> open_;
+};
+
 enum class SelfReference { kExpand, kKeep };
 
 bool RefersTo(std::string_view value, std::string_view name) {
   return value.find('%' + std::string(name) + '%') != value.npos;
 }
 
+// Whether replacing the reference would start its variable's value once more, and so on without end.
+bool ClosesCycle(const Insertion* sameAround, size_t length, SelfReference selfReference) {
+  if (!sameAround) return false;
+  if (selfReference == SelfReference::kKeep) return true;
+  // Where values grow, the maximum ends them. One that does not make the text longer would go round for ever.
+  return length <= sameAround->lengthBefore;
+}
+
 // Works on the first `length` bytes and gives their new length. The buffer grows as needed but never shrinks:
 // what lies behind a text that became shorter stays.
 size_t ReplaceVars(std::string& buffer, size_t length, size_t maxLength, SelfReference selfReference) {
   size_t scan = 0;
-  size_t originalTail = length;  // the bytes at the end that no value has supplied
-  int nested = 0;
+  Insertions insertions;
   while (const std::optional<Reference> reference = FindVar({buffer.data(), length}, scan)) {
     const Handle variable = VarName2Value(reference->name);
     const std::string_view value = variable.text();
     const size_t end = reference->offset + reference->length();
     const size_t newLength = length - reference->length() + value.size();
-    nested = reference->offset < length - originalTail ? nested + 1 : 0;
-    if (!variable || newLength > maxLength || nested > kMostNestedReplacements ||
-        (selfReference == SelfReference::kKeep && RefersTo(value, reference->name))) {
+    if (!variable || newLength > maxLength ||
+        (selfReference == SelfReference::kKeep && RefersTo(value, reference->name)) ||
+        ClosesCycle(insertions.Around(reference->offset, variable), length, selfReference)) {
       scan = end;
       continue;
     }
     // What "%%" gives, a percent sign unless it was set to more, must not open a reference.
-    scan = reference->offset + (reference->name.empty() ? value.size() : 0);
+    const bool isRescanned = !reference->name.empty();
+    scan = reference->offset + (isRescanned ? 0 : value.size());
     if (newLength > buffer.size()) buffer.resize(newLength);
     std::memmove(&buffer[reference->offset + value.size()], &buffer[end], length - end);
     value.copy(&buffer[reference->offset], value.size());
-    originalTail = std::min(originalTail, length - end);
+    insertions.Replace(*reference, value.size());
+    if (isRescanned) insertions.Open(variable, reference->offset + value.size(), length);
     length = newLength;
   }
   return length;

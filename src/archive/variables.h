@@ -22,7 +22,8 @@ inline Handle GetVariable(std::string_view name) { return VarName2Value(name); }
 OSErr SetVarValue_ROUTINE(std::string_view name, std::string_view value);
 
 // Replaces references in the first `length` bytes and returns the new length. A reference whose value would
-// not fit the buffer stays.
+// not fit the buffer stays. A value is scanned again where it went in, so one that refers to itself, alone or
+// through others, is expanded again for as long as that makes the text longer.
 size_t ReplaceVarsInPtr_ROUTINE(MutableByteSpan buffer, size_t length);
 
 template <size_t N>
@@ -34,7 +35,8 @@ void ReplaceVarsInStr_ROUTINE(PascalString<N>& text, size_t maxLength = N) {
       AsText(ByteSpan(buffer).first(ReplaceVarsInPtr_ROUTINE(MutableByteSpan(buffer).first(room), length)));
 }
 
-// For a text that may grow. A variable whose value holds its own reference stays a reference.
+// For a text that may grow. A variable whose value holds its own reference stays a reference, and so does one
+// inside a value that it has brought in itself, through others.
 std::string ReplaceVarsInText(std::string_view text);
 void ReplaceVarsInHdl_ROUTINE(Handle text);
 

@@ -22,13 +22,16 @@ void MyCFStringInsertPascalString(CFString& target, size_t index, std::string_vi
   target.insert(std::min(index, target.size()), MyCFStringCreateWithPascalString(text, first));
 }
 
-Str255 ToUTF8Str255(CFStringView text) {
+std::string ToUTF8Within(CFStringView text, size_t maxBytes) {
   constexpr uint8_t kKindMask = 0xC0, kContinuation = 0x80;
-  const std::string bytes = ToUTF8(text);
-  size_t length = std::min(bytes.size(), Str255::capacity());
+  std::string bytes = ToUTF8(text);
+  size_t length = std::min(bytes.size(), maxBytes);
   while ((bytes[length] & kKindMask) == kContinuation) --length;
-  return bytes.substr(0, length);
+  bytes.resize(length);
+  return bytes;
 }
+
+Str255 ToUTF8Str255(CFStringView text) { return ToUTF8Within(text, Str255::capacity()); }
 
 std::optional<CFString> CFStringCreateNameFromFSSpec(const FSSpec& item) {
   const Result<CFString> name = FSGetUnicodeName(item);

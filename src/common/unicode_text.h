@@ -23,6 +23,7 @@ void MyCFStringAppendPascalString(CFString& target, std::string_view text, TryFi
 void MyCFStringInsertPascalString(CFString& target, size_t index, std::string_view text, TryFirst first);
 
 // As many whole characters as fit.
+std::string ToUTF8Within(CFStringView text, size_t maxBytes);
 Str255 ToUTF8Str255(CFStringView text);
 
 // Nothing when the item does not exist.

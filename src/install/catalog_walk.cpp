@@ -119,7 +119,7 @@ void ResetRunState() {
 }
 
 OSErr InstallSelectedEntries() {
-  JumpGuard jumps;
+  JumpGuard jumps(StopButton::kOffered);
   for (int index = 0; index < gnFiles;) {
     const EntryResult result = Visit(index);
     if (result.error != noErr) return result.error;

@@ -6,9 +6,11 @@
 
 #include "actions/edit_text.h"
 #include "actions/finishing.h"
+#include "archive/variables.h"
 #include "platform/files/volumes.h"
 #include "support/loaded_catalog.h"
 #include "support/test_machine.h"
+#include "support/user_driver.h"
 
 namespace {
 
@@ -49,6 +51,34 @@ TEST(CatalogFlow, ALoopMayWaitForAnyNumberOfRoundsButNotForAUserWhoIsNotThere) {
   Archive ask;
   ask.Message("Plug in the key.").ID(1).Find("key").Flag(ActionFlag::kReportFailure, false).ID(2);
   EXPECT_EQ(machine.Install(ask.GoTo(1).IfFailed(2), {.clockRate = 100}).status, 1);
+}
+
+// Goes round for ever, and depends on nothing outside the catalog. N grows by one "x" every ten jumps back.
+Bundle EndlessLoop() {
+  Archive archive;
+  archive.File("App/Tool").SetVariable("M", "").ID(1).SetVariable("M", "%M%x").ID(2);
+  archive.TestVariable("M", VariableTest::kEqual, std::string(10, 'x')).ID(3).GoTo(2).IfFailed(3);
+  archive.SetVariable("N", "%N%x").GoTo(1).File("App/never");
+  return Bundle(archive).Variable("M").Variable("N");
+}
+
+TEST(CatalogFlow, AnEndlessLoopWaitsForAStopWhereSomebodyCanPressOne) {
+  TestMachine machine;
+  // Nobody can: the run is unattended, or has no display.
+  EXPECT_EQ(machine.Install(EndlessLoop()).status, 1);
+  machine.Install(EndlessLoop().Wizard().Set(ScreenFlag::kNoEasyCustom), {.clockRate = 200});
+  EXPECT_FALSE(machine.Exists("App/Tool"));
+
+  machine.Write(EndlessLoop().Wizard());
+  UserDriver user(machine);
+  user.Click("Install");
+  constexpr size_t kRounds = 150;  // 1,500 jumps back
+  user.WaitUntil([] { return VarName2Value("N").text().size() >= kRounds; });
+  user.Click("Stop");
+  user.WaitFor("Continue");
+  user.Click("Stop");
+  user.WaitFor("Easy Install");
+  EXPECT_FALSE(machine.Exists("App/Tool"));
 }
 
 TEST(CatalogFlow, AnActionReachesAnInstalledItemUnderTheNameThatItGot) {

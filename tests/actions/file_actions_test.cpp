@@ -276,10 +276,11 @@ TEST_F(FileActions, AnAliasResolvesAndLooksLikeItsTarget) {
     OSType type, creator;
   } cases[] = {{"Tool", "", "Tool alias", TargetKind::kFile, "adrp"_os, "ours"_os},
                {"Big.app", "Start", "Start", TargetKind::kFolder, "fapa"_os, "bndl"_os},
-               {"Café menus of the last seven summers", "→ ^0", "→ Café menus of the last seven ",
+               // Cut to 31 bytes of UTF-8, which is what a name on disk is.
+               {"Café menus of the last seven summers", "→ ^0", "→ Café menus of the last sev",
                 TargetKind::kFolder, "fdrp"_os, "MACS"_os},
-               // The cut would fall inside the last character.
-               {"Ant 🐜🐜🐜🐜🐜🐜🐜🐜🐜🐜🐜🐜🐜🐜", "^0", "Ant 🐜🐜🐜🐜🐜🐜🐜🐜🐜🐜🐜🐜🐜", TargetKind::kFolder, "fdrp"_os, "MACS"_os}};
+               // The cut would fall inside the seventh ant.
+               {"Ant 🐜🐜🐜🐜🐜🐜🐜🐜🐜🐜🐜🐜🐜🐜", "^0", "Ant 🐜🐜🐜🐜🐜🐜", TargetKind::kFolder, "fdrp"_os, "MACS"_os}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.target);
     ASSERT_EQ(Run(Archive()

@@ -13,10 +13,13 @@ constexpr int kFrench = 1;
 constexpr ResID kFrenchID = 1002;
 constexpr int kLanguageDialogHeight = 104;
 
-void Localize(const OpenedInstaller& installer, const char* languages = "fr") {
+// `externalCode` stands for what external code may do to the catalog before the translation.
+void Localize(const OpenedInstaller& installer, const char* languages = "fr",
+              const std::function<void()>& externalCode = {}) {
   setenv("LANGUAGE", languages, 1);
   gLanguageCode = gRegionCode = kNotChosen;
   ASSERT_EQ(installer.LoadArchive(), noErr);
+  if (externalCode) externalCode();
   DoDynamicLocalization(LocalizationPass::kStartup);
 }
 
@@ -151,6 +154,24 @@ TEST(Localization, TranslatesNamesPackagesDisksAndSettings) {
   EXPECT_EQ(gInstallFolderName, "Dossier");
   EXPECT_EQ(gPBExtern.easyText.text(), "Simple");
   EXPECT_EQ(gPBExtern.uninstallText.text(), "Retirer");
+}
+
+TEST(Localization, WritesANameIntoNoSlotThatIsNotOne) {
+  const std::string options(8, 'o');  // a sub-launch's options
+  Archive archive = Archive().File("One").ID(1).LongName("Long one").File("Two").ID(2).LongName("Long two");
+  archive.SubLaunch("Child.app", AsBytes(options)).ID(3);
+  Translation french(kFrench);
+  french.FileName(1, "Un").LongName(2, "Le long deux").FileName(3, "Enfant.app");
+  const OpenedInstaller installer(Bundle(archive).Translate(french));
+  Str255 actionSlot;
+  Localize(installer, "fr", [&] {
+    actionSlot = gFriendlyHdl[gfFiles[2].friendlyIndex];
+    gfFiles[0].friendlyIndex = gfFiles[1].friendlyIndex = 1000;
+  });
+  EXPECT_EQ(gfFiles[0].name, "Un");
+  EXPECT_EQ(gfFiles[1].friendlyIndex, 3);
+  EXPECT_EQ(gfFiles[2].name, "Enfant.app");
+  EXPECT_THAT(gFriendlyHdl, testing::ElementsAre("Long one", "Long two", actionSlot, "Le long deux"));
 }
 
 TEST(Localization, TranslatesEveryKindOfAction) {

@@ -35,18 +35,21 @@ TEST(Variables, EndTheirCyclesAndGoOnBehindThem) {
   LoadVariables(
       {{"A", "%B%"}, {"B", "%A%"}, {"SELF", "a%SELF%b"}, {"C", "%D%%D%"}, {"D", "%C%%C%"}, {"X", "x"}});
   EXPECT_EQ(ReplaceVarsInText("%SELF%"), "%SELF%");
+  EXPECT_EQ(ReplaceVarsInText("%A% %X%"), "%A% x");
+  EXPECT_EQ(ReplaceVarsInText("%C% %X%"), "%C%%C%%C%%C% x");
+  // A string has room for a value that refers to itself to grow into, but not for ever.
   EXPECT_EQ(InString("%SELF%", 11), "aa%SELF%bb");
-  for (const char* text : {"%A% %X%", "%C% %X%"}) {
-    EXPECT_TRUE(ReplaceVarsInText(text).ends_with(" x")) << text;
-    EXPECT_TRUE(InString(text).ends_with(" x")) << text;
-  }
+  EXPECT_EQ(InString("%A% %X%"), "%A% x");
+  EXPECT_TRUE(InString("%C% %X%").ends_with(" x"));
 }
 
-TEST(Variables, AreAllReplacedInALongText) {
-  LoadVariables({{"X", "x"}});
-  std::string text;
-  for (int i = 0; i < 5000; ++i) text += "%X%";
-  EXPECT_EQ(ReplaceVarsInText(text), std::string(5000, 'x'));
+TEST(Variables, AreAllReplacedInALongTextAndInALongValue) {
+  std::string references;
+  for (int i = 0; i < 2000; ++i) references += "%X%";
+  LoadVariables({{"X", "x"}, {"MANY", references}, {"TWICE", "%MANY%%MANY%"}});
+  EXPECT_EQ(ReplaceVarsInText(references + references), std::string(4000, 'x'));
+  EXPECT_EQ(ReplaceVarsInText("%MANY%"), std::string(2000, 'x'));
+  EXPECT_EQ(ReplaceVarsInText("<%TWICE%>"), '<' + std::string(4000, 'x') + '>');
 }
 
 TEST(Variables, AreReplacedInTheFieldsThatAnActionHas) {
