@@ -166,7 +166,7 @@ OSErr OpenOtherInstallers(const FSSpec& program, const LaunchOptions& options) {
 }  // namespace
 
 OSErr SubLaunchItem(const FSSpec& target, const FileItemRec& action) {
-  if (!HasExtraStorage(action) || action.friendlyIndex >= std::ssize(gFriendlyHdl)) return noErr;
+  if (!HasSlot(action)) return noErr;
   const auto options = RecordFrom<LaunchOptions>(BytesOf(gFriendlyHdl[action.friendlyIndex]));
   const Result<FSSpec> program = ItemIsAlias(target) ? ResolveAliasFile(target) : target;
   if (!program) return program.error();

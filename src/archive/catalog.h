@@ -33,6 +33,11 @@ extern std::vector<FileItemRec> gfFiles;
 extern int32_t gnFiles;
 // Long names. The bytes of a sub-launch action's slot are its options.
 extern std::vector<Str255> gFriendlyHdl;
+// External code can change an entry's index at will, so only an index inside the list names a slot.
+inline bool HasSlot(const FileItemRec& item) {
+  return HasExtraStorage(item) && item.friendlyIndex < std::ssize(gFriendlyHdl);
+}
+inline bool HasFriendlySlot(const FileItemRec& item) { return HasSlot(item) && !item.IsAction(); }
 
 extern std::vector<PackageRec> gPackages;
 extern int16_t gnPackages;

@@ -35,11 +35,6 @@ void ReplaceText(Handle& text, ByteSpan translation) {
   text = NewHandle(translation);
 }
 
-// External code may have changed the index before the translation.
-bool HasSlot(const FileItemRec& item) {
-  return HasExtraStorage(item) && item.friendlyIndex < std::ssize(gFriendlyHdl);
-}
-
 void localizeFileNames(int count) {
   int expected = 0;  // records usually stand in the catalog's order
   for (const TransFile& record : GetTranslations<TransFile>("tFil"_os, count)) {

@@ -9,7 +9,7 @@
 bool gPatchLongFileNames = true;
 
 bool UsesLongName(const FileItemRec& item) {
-  return gPatchLongFileNames && HasFriendlyName(item) && item.friendlyIndex < std::ssize(gFriendlyHdl);
+  return gPatchLongFileNames && HasFriendlySlot(item);
 }
 
 Result<FSSpec> EntryItemIn(FolderID folder, const FileItemRec& item) {

@@ -21,7 +21,7 @@ Str255 gShownName;
 
 // Shown even where the disk takes only the short one.
 Str255 LongOrShortName(const FileItemRec& item) {
-  const bool hasLong = HasFriendlyName(item) && item.friendlyIndex < std::ssize(gFriendlyHdl);
+  const bool hasLong = HasFriendlySlot(item);
   return hasLong ? gFriendlyHdl[item.friendlyIndex] : Str255(item.name);
 }
 

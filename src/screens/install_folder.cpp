@@ -24,5 +24,5 @@ void GetInstallFolderName() {
   if (!gInstallFolderName.empty()) return;
   const auto folder = std::ranges::find_if(gfFiles, IsInstallFolder);
   if (folder == gfFiles.end()) return;
-  gInstallFolderName = HasFriendlyName(*folder) ? gFriendlyHdl[folder->friendlyIndex] : Str255(folder->name);
+  gInstallFolderName = HasFriendlySlot(*folder) ? gFriendlyHdl[folder->friendlyIndex] : Str255(folder->name);
 }

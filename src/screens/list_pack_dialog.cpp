@@ -33,7 +33,7 @@ Str255 EntryName(const ListPackEntry& entry) {
   if (entry.kind == ListPackEntry::Kind::kNone) return GetMessage(msg::kNoneRow);
   if (entry.IsPackage()) return gPackages[entry.index].name;
   const FileItemRec& file = gfFiles[entry.index];
-  return HasFriendlyName(file) ? gFriendlyHdl[file.friendlyIndex] : Str255(file.name);
+  return HasFriendlySlot(file) ? gFriendlyHdl[file.friendlyIndex] : Str255(file.name);
 }
 
 // The plain list of files shows their names with the installer's variables in place.

@@ -141,7 +141,7 @@ void DrawProgressFrameItem(DialogRef dialog, int item) {
 // ---- The window
 
 bool ReportsItsProgress(const FileItemRec& item) {
-  if (!item.IsAction(ActionKind::kSubLaunch) || !HasExtraStorage(item)) return false;
+  if (!item.IsAction(ActionKind::kSubLaunch) || !HasSlot(item)) return false;
   const auto options = RecordFrom<LaunchOptions>(BytesOf(gFriendlyHdl[item.friendlyIndex]));
   return options.Has(LaunchScreen::kProgressInParent);
 }

@@ -75,7 +75,7 @@ int16_t MyFindFolder(int16_t vRefNum, uint32_t folderType, uint8_t createFolder,
 
 char* GetItemLongName(const QnFileItem* entry, uint32_t* encoding) {
   const auto& item = *reinterpret_cast<const FileItemRec*>(entry);
-  if (!HasFriendlyName(item) || item.friendlyIndex >= std::ssize(gFriendlyHdl)) return nullptr;
+  if (!HasFriendlySlot(item)) return nullptr;
   for (const TextEncoding tried : {kCFStringEncodingUTF8, gEncoding, CFStringGetSystemEncoding()}) {
     if (encoding) *encoding = tried;
     const std::optional<CFString> name = CFStringCreateWithBytes(gFriendlyHdl[item.friendlyIndex], tried);
