@@ -186,5 +186,3 @@ OSErr NoteChildFinished(ProcessSerialNumber sender, OSErr result) {
   gChild.result = result;
   return noErr;
 }
-
-OSErr LaunchAnApplication(const FSSpec& application) { return LaunchApplication(application).error(); }

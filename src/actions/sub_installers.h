@@ -11,5 +11,3 @@ OSErr SubLaunchItem(const FSSpec& target, const FileItemRec& action);
 // A child's reports. Those of any process but the one being waited for are refused.
 OSErr NoteChildProgress(ProcessSerialNumber sender, int percent);
 OSErr NoteChildFinished(ProcessSerialNumber sender, OSErr result);
-
-OSErr LaunchAnApplication(const FSSpec& application);

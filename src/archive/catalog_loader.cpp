@@ -4,7 +4,6 @@
 #include <functional>
 #include <vector>
 
-#include "actions/sub_installers.h"
 #include "archive/catalog.h"
 #include "archive/catalog_parser.h"
 #include "archive/decompressor.h"
@@ -59,7 +58,8 @@ Result<RefNum> OpenArchive(const FSSpec& program, const std::optional<FSSpec>& b
 // A copy that could not be made has been reported.
 [[noreturn]] void RelaunchFromHardDisk() {
   const Result<FSSpec> copy = CopyCDInstallerToHD();
-  MyExitToShellSilently(copy ? LaunchAnApplication(*copy) : copy.error());
+  if (!copy) MyExitToShellSilently(copy.error());
+  HandOverToCopy(*copy);
 }
 
 OSErr ParseBody(RefNum file, uint64_t position, const SegmentHeader& segment, const CatalogHeader& catalog) {

@@ -6,7 +6,10 @@
 #include "install/directory_delete.h"
 #include "platform/core/byte_stream.h"
 #include "platform/files/names.h"
+#include "shell/fatal_exit.h"
 #include "shell/privileges.h"
+#include "shell/stand_in.h"
+#include "shell/startup.h"
 
 bool gInstallerWasOnCD = false;
 
@@ -102,4 +105,18 @@ Result<FSSpec> CopyCDInstallerToHD() {
   Result<FSSpec> copy = MakeCopy();
   if (!copy) GenericTellUser(msg::kCannotCopyInstaller);
   return copy;
+}
+
+void HandOverToCopy(const FSSpec& copy) {
+  // As a program that speaks our events, so that a parent's install event that waits here reaches it.
+  const Result<ProcessSerialNumber> launched = LSOpenApplication(copy);
+  if (!launched) MyExitToShellSilently(launched.error());
+  const Relaunch relaunch = PassOnWaitingInstall(*launched);
+  if (!IsWatched(relaunch)) MyExitToShellSilently(noErr);
+
+  // Quitting now would report success to whoever waits, before anything is installed. While this process
+  // stays it holds no file of its disk open, so that the copy can eject the disk; but its program runs from
+  // there, and a host that will not unmount a disk in use keeps that disk in its drive until the run is over.
+  CloseInstallerFiles();
+  MyExitToShellSilently(StandInForCopy(relaunch));
 }

@@ -14,3 +14,7 @@ std::optional<FSSpec> Check4MultiCDInstall();
 
 // Makes the copy and gives its bundle. A failure has been shown to the user.
 Result<FSSpec> CopyCDInstallerToHD();
+
+// Launches the copy, and ends this process. When a parent, or whoever started an unattended run, waits for
+// this process, it first stays until the copy has ended, speaks for it and ends as it does.
+[[noreturn]] void HandOverToCopy(const FSSpec& copy);

@@ -9,11 +9,10 @@
 #include "platform/files/bundles.h"
 #include "platform/system/signals.h"
 #include "platform/system/users.h"
-#include "screens/parent_reports.h"
-#include "shell/event_suite.h"
 #include "shell/fatal_exit.h"
 #include "shell/multi_cd.h"
 #include "shell/settings.h"
+#include "shell/stand_in.h"
 #include "shell/startup.h"
 
 bool gIsAdminUser = false;
@@ -22,11 +21,9 @@ bool gDoKillRights = false;
 namespace {
 
 constexpr OSErr kNotAnAdministrator = -1;
-constexpr OSErr kPrivilegedCopyFailed = -1;
 constexpr ResID kRelaunchDialogID = 1067;
 constexpr Ticks kRelaunchNoticeTicks = 180;
 constexpr Ticks kHandOverTicks = 225;
-constexpr Ticks kPollTicks = 2;
 
 constexpr std::string_view kMakerFolderName = "Quennelbry";
 constexpr std::string_view kMarkerSuffix = ".xtm";
@@ -74,25 +71,6 @@ bool TakeLaunchMarker() {
   return false;
 }
 
-// Apple events stay in the queue unless they are asked for: the installer's own handlers are not there yet.
-void ServeEvents(EventMask mask = kAllButHighLevelMask) {
-  EventRecord event;
-  if (!WaitNextEvent(mask, event, kPollTicks)) return;
-  if (event.what == updateEvt) DialogSelect(event);
-  if (event.what == kHighLevelEvent) AEProcessAppleEvent(event);
-}
-
-bool IsRunning(ProcessSerialNumber process) { return static_cast<bool>(GetProcessInformation(process)); }
-
-void LingerUntil(Ticks deadline, ProcessSerialNumber copy) {
-  while (TickCount() < deadline && IsRunning(copy) && !TerminationRequested()) ServeEvents();
-}
-
-struct Relaunch {
-  ProcessSerialNumber copy;
-  ProcessSerialNumber parent;  // the installer whose install event has been passed on to it, if any
-};
-
 Result<Relaunch> StartPrivilegedCopy() {
   const Result<FSSpec> executable = GetBundleExecutableFSSpec();
   if (!executable) return executable.failure();
@@ -108,36 +86,13 @@ Result<Relaunch> StartPrivilegedCopy() {
 
   // The copy is held back until this process next looks at its events.
   CreateLaunchMarker();
-  const ProcessSerialNumber parent = AEForwardWaitingEvent(kInstallerSuite, kAutoInstallEvent, *copy);
+  const Relaunch relaunch = PassOnWaitingInstall(*copy);
   LingerUntil(noticeEnd, *copy);
-  return Relaunch{*copy, parent};
-}
-
-void RelayEvents(const Relaunch& relaunch) {
-  AEInstallEventHandler(kInstallerSuite, kAbortEvent,
-                        [=](const AppleEvent& event, AppleEvent&) { return AESend(event, relaunch.copy); });
-  for (const OSType report : {kProgressEvent, kFinishedEvent}) {
-    AEInstallEventHandler(kInstallerSuite, report, [=](const AppleEvent& event, AppleEvent&) {
-      return event.sender == relaunch.copy ? AESend(event, relaunch.parent) : errAEEventNotHandled;
-    });
-  }
-}
-
-// A parent, or whoever started an unattended installer, watches this process. So it speaks for the copy, and
-// ends as the copy does.
-OSErr StandInForCopy(const Relaunch& relaunch) {
-  const ProcessSerialNumber copy = relaunch.copy;
-  RelayEvents(relaunch);
-  while (IsRunning(copy) && !TerminationRequested()) ServeEvents(everyEvent);
-  if (IsRunning(copy)) SendProgressAEvent(copy, kAbortEvent, 0);
-  while (IsRunning(copy)) ServeEvents(everyEvent);
-  // The copy may have ended right behind its report.
-  while (AEProcessWaitingEvent(kInstallerSuite, kFinishedEvent)) continue;
-  return ProcessSucceeded(copy) ? noErr : kPrivilegedCopyFailed;
+  return relaunch;
 }
 
 [[noreturn]] void HandOver(const Relaunch& relaunch) {
-  const bool isWatched = gInstallType.IsUnattended() || relaunch.parent != kNoProcess;
+  const bool isWatched = IsWatched(relaunch);
   // The archive is closed only now that the copy runs: an installer whose launch failed may go on, and the
   // run would then ask its user to find the installer's own data.
   CloseInstallerFiles();

@@ -20,6 +20,7 @@
 #include "shell/parameter_block.h"
 #include "shell/run_state.h"
 #include "shell/settings.h"
+#include "shell/support.h"
 #include "support/opened_installer.h"
 #include "support/pixels.h"
 #include "support/real_display.h"
@@ -41,20 +42,19 @@ Archive ThreeSegments() {
       .File("App/last", "3");
 }
 
-// An installer of several segments launches a copy of itself and ends. This process adopts that copy.
+// An installer of several segments launches a copy of itself, which does the run. This process adopts any
+// copy that is left behind.
 class Segments : public testing::Test {
  protected:
   Segments() { prctl(PR_SET_CHILD_SUBREAPER, 1); }
 
+  // -1 when none is left.
   static int StatusOfCopy() {
     int status = 0;
     return wait(&status) > 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 
-  int Run(std::string_view bundle) {
-    EXPECT_THAT(machine.Run(bundle), Succeeded());
-    return StatusOfCopy();
-  }
+  int Run(std::string_view bundle) { return machine.Run(bundle).status; }
 
   int Install(const Bundle& bundle) {
     machine.Write(bundle);
@@ -293,7 +293,7 @@ TEST_F(Segments, InstallerOnLockedDisksRunsFromItsCopyAndAsksForEachDisk) {
   };
 
   RealDisplay display;
-  ASSERT_THAT(machine.Run("Volumes/Disk 1/Setup.app", {.display = display.name()}), Succeeded());
+  RunningInstaller first = machine.Start("Volumes/Disk 1/Setup.app", {.display = display.name()});
   display.Await("the first disk go", ejected("Disk 1"));
   const std::vector<std::string> all = machine.List();
   const auto copy = std::ranges::find_if(all, [](const std::string& path) { return path.ends_with("ƒ"); });
@@ -312,11 +312,44 @@ TEST_F(Segments, InstallerOnLockedDisksRunsFromItsCopyAndAsksForEachDisk) {
   display.Await("the other CD go", ejected("Other CD"));
   InsertDisk("Shelf/3", "Disk 3");
 
-  EXPECT_EQ(StatusOfCopy(), 0);
+  EXPECT_EQ(first.Wait().status, 0);
   EXPECT_TRUE(machine.Read("App/spanning") == kSpanning);
   EXPECT_FALSE(machine.Exists("Volumes/Disk 3"));
   EXPECT_THAT(machine.List(), Contains(ContainsRegex("Trash.*/Setup.app$")));
   EXPECT_FALSE(machine.Exists(*copy + "/Setup.app"));
+}
+
+// Whoever waits for an unattended installer that starts from the first of several CDs learns from its status
+// how the run went, and finds everything in place once it has come.
+TEST_F(Segments, UnattendedInstallerOnCDsEndsAsItsCopyDoes) {
+  Bundle bundle(ThreeSegments().Disk("Disk 1").Disk("Disk 2", kCDROMDisk).Disk("Disk 3", kCDROMDisk));
+  bundle.SegmentAt(2, "../Disk 2/data").SegmentAt(3, "../Disk 3/data");
+  bundle.WriteTo(machine.Path("Volumes/Disk 1/Setup.app"));
+  fs::rename(machine.Path("Volumes/Disk 2"), machine.Path("Shelf"));
+  for (const std::string disk : {"Disk 1", "Disk 3"}) machine.LockVolume(disk);
+
+  EXPECT_EQ(Run("Volumes/Disk 1/Setup.app"), 1);
+  EXPECT_FALSE(machine.Exists("App"));
+
+  InsertDisk("Shelf", "Disk 2");
+  EXPECT_EQ(Run("Volumes/Disk 1/Setup.app"), 0);
+  EXPECT_TRUE(machine.Read("App/spanning") == kSpanning);
+  EXPECT_EQ(machine.Read("App/last"), "3");
+  EXPECT_EQ(StatusOfCopy(), -1);
+}
+
+// The installer that a parent launched passes the parent's install event on to its copy, and the copy's
+// report back.
+TEST_F(Segments, ChildOnSeveralDisksObeysItsParentAndReportsToIt) {
+  for (const bool fails : {true, false}) {
+    Archive child = ThreeSegments();
+    if (fails) child.FailingStop();
+    Bundle(child).Wizard().WriteTo(machine.Path("Child.app"));
+    const RunResult run = machine.Install(Parent());
+    EXPECT_EQ(run.status, fails ? 1 : 0) << run.errors;
+    EXPECT_EQ(machine.Exists("After"), !fails) << fails;
+    EXPECT_EQ(machine.Exists("App/last"), !fails) << fails;
+  }
 }
 
 TEST_F(Segments, CopyThatCouldNotBeMadeIsNotLaunched) {
@@ -357,6 +390,21 @@ TEST(CopyToHardDisk, LeavesOutEveryArchiveFolderAndPointsBackAtTheDisk) {
     machine.Put(launchFile, damaged);
     EXPECT_EQ(Check4MultiCDInstall(), std::nullopt);
     EXPECT_FALSE(gInstallerWasOnCD);
+  }
+}
+
+// Stopping the installer, or its parent, stops the copy that does the run.
+TEST(CopyToHardDisk, StopsWithTheInstallerThatLaunchedIt) {
+  for (const bool byParent : {false, true}) {
+    TestMachine machine;
+    Archive child = ThreeSegments();
+    Bundle(AddEndlessLoop(child)).Wizard().WriteTo(machine.Path("Child.app"));
+    machine.Write(byParent ? Parent() : child);
+    RunningInstaller installer = machine.Start(TestMachine::kBundle);
+    ASSERT_TRUE(Eventually([&] { return machine.Exists("running"); })) << byParent;
+    kill(installer.pid(), SIGTERM);
+    EXPECT_EQ(installer.Wait().status, 1) << byParent;
+    EXPECT_FALSE(machine.Exists("App") || machine.Exists("Before")) << byParent;
   }
 }
 
