@@ -54,14 +54,16 @@ OSErr MakeRoom(const FSSpec& place, FileItemRec& item) {
 // What may stand in the way of the new file is settled before its contents are looked for. A copy on a disk
 // may be missing, and the user is asked about a folder in its place before that shows.
 OSErr SettlePlace(FileJob& job) {
-  if (IsUsedUp(job.item)) return noErr;
+  // Its place is a new one in the temporary folder, where nothing can bear its name.
+  if (FileIsUpdateFile(job.item)) return CheckReplaceExists(false, job.item);
   const Result<FSSpec> place = EntryItemIn(job.folder, job.item);
   if (!place) return ReportCreationError(place.error());
   job.item.name = place->name.view();
   job.file = *place;
   // Before the question about a folder, or a folder moved aside would leave the rule nothing to replace.
-  if (OSErr err = CheckReplaceExists(*place, job.item)) return err;
-  if (job.item.diskNumber == 0 || !FSpGetDirectoryID(*place)) return noErr;
+  if (OSErr err = CheckReplaceExists(ItemExists(*place), job.item)) return err;
+  // A merge's file is made elsewhere: a folder moved aside for it would be discarded, and nothing in its place.
+  if (IsUsedUp(job.item) || job.item.diskNumber == 0 || !FSpGetDirectoryID(*place)) return noErr;
   return ReportCreationError(FileFolderReplace(job.item, *place, ItemKind::kFile));
 }
 

@@ -224,6 +224,23 @@ TEST(Extraction, MergeAddsToItsTargetEvenUnderTheTargetsOwnName) {
   EXPECT_EQ(machine.Info("App/Tool").modificationDate, kArchiveDate);
 }
 
+// The rule that only replaces looks for an item of the merge's own name in its target's folder, and leaves
+// what it finds there as it is.
+TEST(Extraction, MergeThatOnlyReplacesNeedsANamesake) {
+  TestMachine machine({{"App/Patch/inner", "the user's"}, {"Downloads/Patch", "two"}});
+  Archive archive;
+  archive.File("App/Tool", "head ").ID(1);
+  const auto merge = [&](const char* name, const char* data) -> Archive& {
+    return archive.File(name, data).MergeInto(1).Replace(ReplaceRule::kOnlyExistingIfNewer);
+  };
+  merge("Tool", "one");
+  merge("Patch", "two").OnDisk(1);
+  merge("Other", "three");
+  ASSERT_THAT(machine.Install(archive), Succeeded());
+  EXPECT_EQ(machine.Read("App/Tool"), "head onetwo");
+  EXPECT_THAT(machine.List("App"), ElementsAre("Patch", "Patch/inner", "Tool"));
+}
+
 // An install location of the merge's number sends it on without its target, which is then found to have
 // failed. Its forks were counted as they were read.
 TEST(Extraction, MergeThatIsGivenUpAfterTheFileWasFilledCountsItOnce) {
