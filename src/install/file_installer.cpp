@@ -174,10 +174,12 @@ OSErr InstallFile(FileJob& job, ContentSource& source) {
   if (job.asShadow) return MakeShadowFile(job, source);
   OSErr err = PlaceFile(job, source);
   if (err == kSkipped) Add2Progress(job.item.forkBytes());  // what was not read counts all the same
+  const bool filled = err == noErr;
   // Its forks have been counted as they were read, also when the finishing steps give it up.
-  if (err == noErr) err = FinishFile(job);
+  if (filled) err = FinishFile(job);
   CountFileDone();
-  return err == noErr && MyProgressAbort() ? kUserStopped : err;
+  // Whatever its finishing gave: a stop that waits now ends the run as a stop.
+  return filled && MyProgressAbort() ? kUserStopped : err;
 }
 
 void DeleteUsedUpFiles() {
