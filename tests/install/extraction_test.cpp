@@ -1,5 +1,10 @@
 #include <unistd.h>
 
+#include "archive/catalog.h"
+#include "common/results.h"
+#include "install/plain_copy.h"
+#include "install/segments.h"
+#include "install/shadow_files.h"
 #include "install/support.h"
 #include "platform/files/folders.h"
 #include "platform/files/host_folders.h"
@@ -7,6 +12,7 @@
 #include "screens/progress.h"
 #include "shell/plugin/probe.h"
 #include "support/folders.h"
+#include "support/opened_installer.h"
 #include "support/user_driver.h"
 
 namespace {
@@ -318,6 +324,29 @@ TEST(Extraction, ExternalCodeChoosesTheForksOfAllButACopyOfAShadow) {
     }
     // A copy of its shadow file is the whole of it.
     EXPECT_EQ(machine.Read("App/shadow") + machine.ReadResourceFork("App/shadow"), "datafork");
+  }
+}
+
+// Its copy on the disk gives it its dates and type, and is looked for as for any plain copy: after the rule that
+// wants an item to replace, and passed over, while its shadow file is there, when missing sources may be.
+TEST(PlainCopy, FromItsShadowFileIsLookedForOnItsDiskAsAnyOther) {
+  for (const bool onlyReplaces : {false, true}) {
+    Archive archive = Archive().File("file", "contents").OnDisk(1).Shadow();
+    Bundle bundle(onlyReplaces ? archive.Replace(ReplaceRule::kOnlyExistingIfNewer) : archive);
+    OpenedInstaller installer(onlyReplaces ? bundle : bundle.Set(PrefBit::kSkipMissingSources));
+    ASSERT_EQ(installer.LoadArchive(), noErr);
+    installer.Put("shadow", "contents");
+    installer.PutFolder("Target");
+    const FolderID archiveFolder = installer.Folder("Downloads");  // where the copy is not
+    gVolume = archiveFolder.vRefNum;
+    gSourceDirID = archiveFolder.dirID;
+    const int entry = gnFiles - 1;
+    AddFSSpec2ShadowHdl(gfFiles[entry].uniqueID, installer.Spec("shadow"));
+    FileItemRec item = gfFiles[entry];
+    FileJob job = {.item = item, .index = entry, .folder = installer.Folder("Target")};
+    EXPECT_EQ(Copy1File(job), kSkipped) << onlyReplaces;
+    EXPECT_FALSE(installer.Exists("Target/file")) << onlyReplaces;
+    KillShadowFilesHandle();
   }
 }
 
