@@ -62,7 +62,7 @@ OSErr SettlePlace(FileJob& job) {
   job.file = *place;
   // Before the question about a folder, or a folder moved aside would leave the rule nothing to replace.
   if (OSErr err = CheckReplaceExists(ItemExists(*place), job.item)) return err;
-  // A merge's file is made elsewhere: a folder moved aside for it would be discarded, and nothing in its place.
+  // A merge's file is made elsewhere: a folder moved aside for it would be lost for nothing.
   if (IsUsedUp(job.item) || job.item.diskNumber == 0 || !FSpGetDirectoryID(*place)) return noErr;
   return ReportCreationError(FileFolderReplace(job.item, *place, ItemKind::kFile));
 }
@@ -163,6 +163,7 @@ OSErr MakeShadowFile(FileJob& job, ContentSource& source) {
   if (!file) return ReportCreationError(file.error());
   // It is listed first, so that it is deleted however the filling ends.
   AddFSSpec2ShadowHdl(job.item.uniqueID, *file);
+  // Checked like any extracted file: the copies made from it are not, and would all be damaged.
   const OSErr err = source.Fill(*file, {});
   if (err != noErr) GiveUpShadowFile(job.item.uniqueID);
   return err;

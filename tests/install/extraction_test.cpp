@@ -327,8 +327,8 @@ TEST(Extraction, ExternalCodeChoosesTheForksOfAllButACopyOfAShadow) {
   }
 }
 
-// Its copy on the disk gives it its dates and type, and is looked for as for any plain copy: after the rule that
-// wants an item to replace, and passed over, while its shadow file is there, when missing sources may be.
+// Its copy on the disk gives it its dates and type, and is looked for as any plain copy is: after the rule
+// that wants an item to replace, and passed over when missing sources may be, shadow file or not.
 TEST(PlainCopy, FromItsShadowFileIsLookedForOnItsDiskAsAnyOther) {
   for (const bool onlyReplaces : {false, true}) {
     Archive archive = Archive().File("file", "contents").OnDisk(1).Shadow();
