@@ -54,14 +54,16 @@ OSErr MakeRoom(const FSSpec& place, FileItemRec& item) {
 // What may stand in the way of the new file is settled before its contents are looked for. A copy on a disk
 // may be missing, and the user is asked about a folder in its place before that shows.
 OSErr SettlePlace(FileJob& job) {
-  if (IsUsedUp(job.item)) return noErr;
+  // Its place is a new one in the temporary folder, where nothing can bear its name.
+  if (FileIsUpdateFile(job.item)) return CheckReplaceExists(false, job.item);
   const Result<FSSpec> place = EntryItemIn(job.folder, job.item);
   if (!place) return ReportCreationError(place.error());
   job.item.name = place->name.view();
   job.file = *place;
   // Before the question about a folder, or a folder moved aside would leave the rule nothing to replace.
-  if (OSErr err = CheckReplaceExists(*place, job.item)) return err;
-  if (job.item.diskNumber == 0 || !FSpGetDirectoryID(*place)) return noErr;
+  if (OSErr err = CheckReplaceExists(ItemExists(*place), job.item)) return err;
+  // A merge's file is made elsewhere: a folder moved aside for it would be lost for nothing.
+  if (IsUsedUp(job.item) || job.item.diskNumber == 0 || !FSpGetDirectoryID(*place)) return noErr;
   return ReportCreationError(FileFolderReplace(job.item, *place, ItemKind::kFile));
 }
 
@@ -161,6 +163,7 @@ OSErr MakeShadowFile(FileJob& job, ContentSource& source) {
   if (!file) return ReportCreationError(file.error());
   // It is listed first, so that it is deleted however the filling ends.
   AddFSSpec2ShadowHdl(job.item.uniqueID, *file);
+  // Checked like any extracted file: the copies made from it are not, and would all be damaged.
   const OSErr err = source.Fill(*file, {});
   if (err != noErr) GiveUpShadowFile(job.item.uniqueID);
   return err;
@@ -172,10 +175,12 @@ OSErr InstallFile(FileJob& job, ContentSource& source) {
   if (job.asShadow) return MakeShadowFile(job, source);
   OSErr err = PlaceFile(job, source);
   if (err == kSkipped) Add2Progress(job.item.forkBytes());  // what was not read counts all the same
+  const bool filled = err == noErr;
   // Its forks have been counted as they were read, also when the finishing steps give it up.
-  if (err == noErr) err = FinishFile(job);
+  if (filled) err = FinishFile(job);
   CountFileDone();
-  return err == noErr && MyProgressAbort() ? kUserStopped : err;
+  // Whatever its finishing gave: a stop that waits now ends the run as a stop.
+  return filled && MyProgressAbort() ? kUserStopped : err;
 }
 
 void DeleteUsedUpFiles() {

@@ -8,6 +8,7 @@
 #include "install/file_installer.h"
 #include "install/folder_creation.h"
 #include "install/long_names.h"
+#include "install/rollback.h"
 #include "install/run_flags.h"
 #include "platform/core/text_utils.h"
 #include "platform/files/catalog.h"
@@ -51,8 +52,11 @@ void CheckMagicFolder() {
                        .isFolder = kFolderMark,
                        .friendlyIndex = kNoFriendlyName,
                        .unixMode = kMagicFolderMode << kPermissionsShift};
+  const size_t journalEnd = JournalEnd();
   const Result<FoundFolder> folder = CreateDirectoryErr(entry, ChosenDestination());
   if (!folder) return;
+  // A failed run takes back only what its entries have made; the folder goes only with a run called off.
+  LeaveAfterFailure(journalEnd);
   gDirID = folder->id.dirID;
   gPositionRootItems = !folder->existed;
 }

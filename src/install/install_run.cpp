@@ -127,7 +127,7 @@ OSErr QuitOtherApplications() {
   if (!gInstallType.optionBits.Has(OptionBit::kQuitOtherApplications)) return noErr;
   const QuitAnswer answer = AskUserRestart();
   if (answer == QuitAnswer::kCancel) {
-    TakeBackChanges();
+    TakeBackChanges(TakeBack::kEverything);
     return kUserStopped;
   }
   if (gAScriptInstall || answer == QuitAnswer::kLeaveThemRunning) return noErr;
@@ -195,7 +195,7 @@ void EndInSuccess(const RunNeeds& needs) {
 }
 
 void EndInFailure(OSErr result) {
-  TakeBackChanges();
+  TakeBackChanges(TakeBack::kFailedRun);
   gInstallerStatus = result;
   if (gErr == noErr) gErr = result;
   ResetPackages();
@@ -242,7 +242,7 @@ OSErr Run(int choice) {
   const DirID chosenDirID = gDirID;
   // Whatever has not been kept is taken back, after an early end as on the way to a fatal exit.
   const ScopeExit cleanUp([chosenDirID] {
-    TakeBackChanges();
+    TakeBackChanges(TakeBack::kFailedRun);
     CloseSegments();
     ForgetCombinedBlock();
     ForgetReplacedPackages();

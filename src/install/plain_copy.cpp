@@ -109,11 +109,9 @@ Result<FSSpec> Index2FSSpec(int index) {
 OSErr Copy1File(FileJob& job) {
   DiskSource source(job.item, job.index);
   if (!ComesFromShadowFile(job)) return InstallFile(job, source);
-  // A shadow file has the contents of its plain copy, but not its dates and type.
-  if (!job.item.shadowFlags.Has(ShadowFlag::kLinked)) {
-    if (OSErr err = source.Locate(); err != noErr && err != kSkipped) return err;
-  }
-  return InstallFromShadowFile(job);
+  // A shadow file has the contents of its plain copy, but not its dates and type. An entry that copies
+  // another's shadow file keeps those of its catalog record.
+  return InstallFromShadowFile(job, job.item.shadowFlags.Has(ShadowFlag::kLinked) ? nullptr : &source);
 }
 
 void GetFolderInfo(FileItemRec& item, int index) {

@@ -105,9 +105,9 @@ OSErr FileFolderReplace(const FileItemRec& item, const FSSpec& place, ItemKind a
   return ForceReplaceAsk2(question, item) ? MoveItemAside(place) : kUserStopped;
 }
 
-OSErr CheckReplaceExists(const FSSpec& place, const FileItemRec& item) {
+OSErr CheckReplaceExists(bool hasNamesake, const FileItemRec& item) {
   const ReplaceFlags flags = item.replaceFlags;
-  if (flags.rule() != ReplaceRule::kOnlyExistingIfNewer || ItemExists(place)) return noErr;
+  if (flags.rule() != ReplaceRule::kOnlyExistingIfNewer || hasNamesake) return noErr;
   return flags.asksWhenRefused() && ForceReplaceAsk(flags.rule(), item) ? noErr : kSkipped;
 }
 

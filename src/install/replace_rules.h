@@ -14,8 +14,8 @@ enum class ItemKind { kFile, kFolder };
 // when the user declines.
 OSErr FileFolderReplace(const FileItemRec& item, const FSSpec& place, ItemKind arriving);
 
-// kSkipped for an entry that only replaces, when there is nothing to replace and the user does not insist.
-OSErr CheckReplaceExists(const FSSpec& place, const FileItemRec& item);
+// kSkipped for an entry that only replaces, when it has no namesake to replace and the user does not insist.
+OSErr CheckReplaceExists(bool hasNamesake, const FileItemRec& item);
 
 // Makes a final version without a build number compare above those with one.
 uint32_t FixFileVersion(uint32_t version);

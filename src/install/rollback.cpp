@@ -11,6 +11,7 @@ struct Step {
 
   FSSpec place;
   std::function<OSErr()> putBack;  // null: the run has created the item there
+  bool outlastsFailure = false;    // only a run that is called off before it begins takes it back
 };
 
 std::vector<std::optional<Step>> gJournal;  // nothing: it has been undone or forgotten
@@ -52,9 +53,20 @@ OSErr UndoSteps(JournalRange range) {
   return noErr;
 }
 
-void DeleteInstalledFiles() {
+void LeaveAfterFailure(size_t journalEnd) {
+  const std::span steps = std::span(gJournal).subspan(journalEnd);
+  if (std::ranges::any_of(steps, [](const std::optional<Step>& step) { return step && step->putBack; })) {
+    return;
+  }
+  for (std::optional<Step>& step : steps) {
+    if (step) step->outlastsFailure = true;
+  }
+}
+
+void DeleteInstalledFiles(TakeBack extent) {
   for (; !gJournal.empty(); gJournal.pop_back()) {
-    if (const std::optional<Step>& step = gJournal.back()) step->Undo();
+    const std::optional<Step>& step = gJournal.back();
+    if (step && (extent == TakeBack::kEverything || !step->outlastsFailure)) step->Undo();
   }
 }
 

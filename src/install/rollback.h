@@ -28,8 +28,16 @@ bool HasChangedVolume(VRefNum volume);
 // which is left with those before it for the rollback to try again.
 OSErr UndoSteps(JournalRange range);
 
+// Lets a failed run leave what has been created since `journalEnd`, as it leaves the product's own folder.
+// Not when an item of the user's has made way for it: that comes back after a failure, and needs its place.
+void LeaveAfterFailure(size_t journalEnd);
+
+enum class TakeBack {
+  kFailedRun,   // all but what it leaves
+  kEverything,  // for a run that is called off before it begins
+};
 // Both empty the journal. The first undoes as much as it can.
-void DeleteInstalledFiles();
+void DeleteInstalledFiles(TakeBack extent = TakeBack::kFailedRun);
 void CommitRun();
 
 // Deletes a file or an empty folder, locked or not, without running the event loop. One that is gone already

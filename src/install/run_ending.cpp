@@ -39,11 +39,11 @@ OSErr KeepChanges() {
   return noErr;
 }
 
-void TakeBackChanges() {
+void TakeBackChanges(TakeBack extent) {
   KillShadowFilesHandle();
   DeleteUsedUpFiles();
   DiscardLogFile();  // first, since it may lie in a folder that is to go
-  DeleteInstalledFiles();
+  DeleteInstalledFiles(extent);
   FinishFolderModes();  // of those that hold what is not ours
 }
 

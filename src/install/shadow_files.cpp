@@ -32,9 +32,10 @@ bool MayBeMissing(uint16_t sourceID) {
 
 class ShadowSource : public ContentSource {
  public:
-  explicit ShadowSource(FileItemRec& item) : item_(item) {}
+  ShadowSource(FileItemRec& item, ContentSource* original) : item_(item), original_(original) {}
 
   OSErr Locate() override {
+    if (OSErr err = original_ ? original_->Locate() : noErr) return err;
     const uint16_t id =
         item_.shadowFlags.Has(ShadowFlag::kLinked) ? item_.shadowSourceID() : item_.uniqueID.value();
     const auto listed = gShadowHdl.find(id);
@@ -74,6 +75,7 @@ class ShadowSource : public ContentSource {
   OSErr Report(OSErr err) const { return ReportExtractionError(err, NameOnDisk(item_)); }
 
   FileItemRec& item_;
+  ContentSource* original_;
   CatInfo shadow_;
 };
 
@@ -119,8 +121,8 @@ bool ComesFromShadowFile(const FileJob& job) {
          (job.item.shadowFlags.Has(ShadowFlag::kShadow) && !job.asShadow);
 }
 
-OSErr InstallFromShadowFile(FileJob& job) {
-  ShadowSource source(job.item);
+OSErr InstallFromShadowFile(FileJob& job, ContentSource* original) {
+  ShadowSource source(job.item, original);
   return InstallFile(job, source);
 }
 

@@ -21,7 +21,9 @@ bool FindShadowFile(uint16_t sourceID);
 void KillShadowFilesHandle();
 
 bool ComesFromShadowFile(const FileJob& job);
-OSErr InstallFromShadowFile(FileJob& job);
+// `original`, when given, is looked for first, as the file's own source would be, and gives it what the
+// shadow file does not have.
+OSErr InstallFromShadowFile(FileJob& job, ContentSource* original = nullptr);
 
 // While it lives, every file of a shadow folder is a source.
 class [[nodiscard]] ShadowFolderMarks {

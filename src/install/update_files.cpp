@@ -33,6 +33,7 @@ OSErr UpdateTarget(const FileJob& job, std::string_view name) {
     return target.error();
   }
 
+  // The target, whatever the location: the update file's own name is that of a file in the temporary folder.
   const CFString path = GetFullPathNameLog(job.folder, name);
   const OSErr err = DoUpdate(job.file, *target);
   if (err == noErr) {

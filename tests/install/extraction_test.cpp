@@ -1,5 +1,10 @@
 #include <unistd.h>
 
+#include "archive/catalog.h"
+#include "common/results.h"
+#include "install/plain_copy.h"
+#include "install/segments.h"
+#include "install/shadow_files.h"
 #include "install/support.h"
 #include "platform/files/folders.h"
 #include "platform/files/host_folders.h"
@@ -7,6 +12,7 @@
 #include "screens/progress.h"
 #include "shell/plugin/probe.h"
 #include "support/folders.h"
+#include "support/opened_installer.h"
 #include "support/user_driver.h"
 
 namespace {
@@ -224,6 +230,23 @@ TEST(Extraction, MergeAddsToItsTargetEvenUnderTheTargetsOwnName) {
   EXPECT_EQ(machine.Info("App/Tool").modificationDate, kArchiveDate);
 }
 
+// The rule that only replaces looks for an item of the merge's own name in its target's folder, and leaves
+// what it finds there as it is.
+TEST(Extraction, MergeThatOnlyReplacesNeedsANamesake) {
+  TestMachine machine({{"App/Patch/inner", "the user's"}, {"Downloads/Patch", "two"}});
+  Archive archive;
+  archive.File("App/Tool", "head ").ID(1);
+  const auto merge = [&](const char* name, const char* data) -> Archive& {
+    return archive.File(name, data).MergeInto(1).Replace(ReplaceRule::kOnlyExistingIfNewer);
+  };
+  merge("Tool", "one");
+  merge("Patch", "two").OnDisk(1);
+  merge("Other", "three");
+  ASSERT_THAT(machine.Install(archive), Succeeded());
+  EXPECT_EQ(machine.Read("App/Tool"), "head onetwo");
+  EXPECT_THAT(machine.List("App"), ElementsAre("Patch", "Patch/inner", "Tool"));
+}
+
 // An install location of the merge's number sends it on without its target, which is then found to have
 // failed. Its forks were counted as they were read.
 TEST(Extraction, MergeThatIsGivenUpAfterTheFileWasFilledCountsItOnce) {
@@ -301,6 +324,29 @@ TEST(Extraction, ExternalCodeChoosesTheForksOfAllButACopyOfAShadow) {
     }
     // A copy of its shadow file is the whole of it.
     EXPECT_EQ(machine.Read("App/shadow") + machine.ReadResourceFork("App/shadow"), "datafork");
+  }
+}
+
+// Its copy on the disk gives it its dates and type, and is looked for as any plain copy is: after the rule
+// that wants an item to replace, and passed over when missing sources may be, shadow file or not.
+TEST(PlainCopy, FromItsShadowFileIsLookedForOnItsDiskAsAnyOther) {
+  for (const bool onlyReplaces : {false, true}) {
+    Archive archive = Archive().File("file", "contents").OnDisk(1).Shadow();
+    Bundle bundle(onlyReplaces ? archive.Replace(ReplaceRule::kOnlyExistingIfNewer) : archive);
+    OpenedInstaller installer(onlyReplaces ? bundle : bundle.Set(PrefBit::kSkipMissingSources));
+    ASSERT_EQ(installer.LoadArchive(), noErr);
+    installer.Put("shadow", "contents");
+    installer.PutFolder("Target");
+    const FolderID archiveFolder = installer.Folder("Downloads");  // where the copy is not
+    gVolume = archiveFolder.vRefNum;
+    gSourceDirID = archiveFolder.dirID;
+    const int entry = gnFiles - 1;
+    AddFSSpec2ShadowHdl(gfFiles[entry].uniqueID, installer.Spec("shadow"));
+    FileItemRec item = gfFiles[entry];
+    FileJob job = {.item = item, .index = entry, .folder = installer.Folder("Target")};
+    EXPECT_EQ(Copy1File(job), kSkipped) << onlyReplaces;
+    EXPECT_FALSE(installer.Exists("Target/file")) << onlyReplaces;
+    KillShadowFilesHandle();
   }
 }
 

@@ -55,12 +55,15 @@ TEST(InstallRun, UserChoosesTheFolderOfAnEntry) {
   EXPECT_THAT(machine.List("chosen"), ElementsAre("file"));
 }
 
-TEST(InstallRun, ProductsOwnFolderHoldsEverythingAndGoesWithARunThatDoesNotSucceed) {
+TEST(InstallRun, ProductsOwnFolderHoldsEverythingAndGoesOnlyWithARunThatIsCalledOff) {
   const auto bundle = [](const Archive& archive) { return Bundle(archive).Strings(10000, {"Product"}); };
   TestMachine machine;
-  machine.Install(bundle(Archive().File("file").FailingStop()));
-  EXPECT_FALSE(machine.Exists("Product"));
-  // Nobody is there to let the other applications be quit, so the run ends before its first entry.
+  // A failure takes back what the entries made, and the log.
+  machine.Install(bundle(Archive().Folder("Folder").File("Folder/file").FailingStop()).Log());
+  EXPECT_TRUE(machine.Exists("Product"));
+  EXPECT_THAT(machine.List("Product"), IsEmpty());
+  machine.Remove("Product");
+  // Nobody is there to let the other applications be quit, so the run is called off before its first entry.
   machine.Install(bundle(Archive().File("file")).Log().Set(OptionBit::kQuitOtherApplications));
   EXPECT_FALSE(machine.Exists("Product"));
   EXPECT_FALSE(machine.Exists("Install Log"));
@@ -181,6 +184,22 @@ TEST(InstallRun, SystemDiskNeedsRoomToSpare) {
   user.Click("Install");  // the free space has been read anew
   user.WaitFor("Quit");
   EXPECT_TRUE(machine.Exists("usr/local/share/fonts/font"));
+}
+
+// A folder in its place would keep it from going back.
+TEST(InstallRun, ItemThatMadeWayForTheProductsFolderIsBackAfterAFailure) {
+  TestMachine machine({{"Product", "the user's"}});
+  gInstallFolderName = Str255();  // not that of an earlier program in this process
+  machine.Write(Bundle(Archive().File("file").FailingStop()).Strings(10000, {"Product"}).Wizard());
+  UserDriver user(machine);
+  user.Click("Install");
+  user.WaitFor("Replace the file");
+  user.Click("Replace");
+  user.WaitFor("could not be installed");
+  user.Click("OK");
+  EXPECT_TRUE(user.IsEnabled("Install"));
+  EXPECT_EQ(machine.Read("Product"), "the user's");
+  EXPECT_FALSE(machine.Exists("Product.1"));
 }
 
 // Only a cancelled question about quitting other applications takes them back.

@@ -367,7 +367,7 @@ TEST(Rollback, PutsBackAUsersItemThatTookTheNameOfAMergesFile) {
   installer.Put(name, "precious");
   ASSERT_EQ(MoveItemAside(installer.Spec(name)), noErr);
 
-  TakeBackChanges();
+  TakeBackChanges(TakeBack::kFailedRun);
   EXPECT_EQ(installer.Read(name), "precious");
 }
 

@@ -3,9 +3,13 @@
 #include <gmock/gmock.h>
 
 #include "archive/catalog.h"
+#include "common/paths.h"
+#include "install/file_installer.h"
 #include "platform/core/clock.h"
+#include "platform/core/scope_exit.h"
 #include "shell/event_suite.h"
 #include "support/loaded_catalog.h"
+#include "support/opened_installer.h"
 #include "support/user_driver.h"
 
 namespace {
@@ -50,6 +54,32 @@ TEST(StopPolling, LooksOnceAnIntervalAndAStopHoldsForTheRestOfTheRun) {
   user.Finish();
   EXPECT_THAT(seen, ElementsAre(noErr, kUserStopped, kUserStopped, noErr, kUserStopped, noErr, noErr,
                                 kUserStopped, noErr, noErr));
+}
+
+class EmptySource : public ContentSource {
+ public:
+  OSErr Fill(const FSSpec&, WantedForks) override { return noErr; }
+};
+
+// A merge whose target has gone fails as it is finished; a stop that waits then is what the run ends with.
+TEST(StopPolling, IsLookedForWhateverTheFinishingOfAFileGave) {
+  OpenedInstaller installer{Bundle(Archive().File("App/Tool").ID(1).File("Patch").MergeInto(1))};
+  ASSERT_EQ(installer.LoadArchive(), noErr);
+  installer.PutFolder("App");
+  FileItemRec& target = gfFiles[UniqueID2Index(1)];
+  target.flags.Set(ItemFlag::kInstalled);
+  target.SetInstalledFolder(installer.Folder("App"));
+
+  const auto install = [&] {
+    const int merge = gnFiles - 1;
+    FileItemRec item = gfFiles[merge];
+    FileJob job = {.item = item, .index = merge, .folder = installer.Folder("App")};
+    EmptySource source;
+    return InstallFile(job, source);
+  };
+  EXPECT_EQ(install(), fnfErr);
+  const ScopedValue stop(gReceivedAbortEvent, true);
+  EXPECT_EQ(install(), kUserStopped);
 }
 
 }  // namespace

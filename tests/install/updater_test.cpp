@@ -48,6 +48,13 @@ TEST_F(Updater, FailureCountsOnlyWhereTheEntrySaysSo) {
   EXPECT_EQ(machine.Snapshot(), before);
 }
 
+// It is made afresh in the temporary folder, where nothing has its name.
+TEST_F(Updater, ThatOnlyReplacesIsPassedOver) {
+  const Archive archive = UpdateOf("Tool", "version 2").Replace(ReplaceRule::kOnlyExistingIfNewer);
+  ASSERT_THAT(machine.Install(WithUpdater(archive)), Succeeded());
+  EXPECT_EQ(machine.Read("Tool"), "version 1");
+}
+
 TEST_F(Updater, NeverWorksThroughASymbolicLink) {
   machine.PutLink("Link", "Tool");
   const auto before = machine.Snapshot();
