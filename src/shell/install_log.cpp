@@ -87,6 +87,7 @@ void CloseLogFile(std::optional<Message> label) {
   WriteDateAndTime(LogEnding::kReturn);
   WriteLogFile(label ? GetMessage(*label) : Str255(), LogEnding::kReturn);
   const std::optional<LogFile> log = Close();
+  // An uninstall makes no folder for its log, which a move would take out of the user's logs to the root.
   if (log && log->isInTransit) MoveLogToOtherFolder(log->spec);
 }
 

@@ -35,7 +35,7 @@ constexpr OSErr kSystemTooOldExit = 102;
 constexpr ResID kLaunchOverrideID = 5000;
 
 // The programs through which a user opens an installer: the Finder, the Dock and the installer's builder.
-constexpr OSType kUserLaunchers[] = {kFinderSignature, "dock"_os, "mfdr"_os, "QARX"_os, "QAR3"_os};
+constexpr OSType kUserLaunchers[] = {kFinderSignature, kDockSignature, "mfdr"_os, "QARX"_os, "QAR3"_os};
 
 // What Gestalt answers for the first processor of each generation.
 constexpr int32_t kFirstG3 = 0x108;

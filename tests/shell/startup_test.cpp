@@ -1,10 +1,12 @@
 #include "archive/install_choices.h"
 #include "platform/core/text_encoding.h"
+#include "platform/system/processes.h"
 #include "screens/easy_screen.h"
 #include "shell/event_suite.h"
 #include "shell/run_state.h"
 #include "shell/startup_checks.h"
 #include "support.h"
+#include "support/form_writer.h"
 #include "support/own_process.h"
 #include "support/user_driver.h"
 
@@ -156,6 +158,110 @@ TEST_P(LaunchOverride, DecidesWhoLaunchedTheInstaller) {
 }
 
 INSTANTIATE_TEST_SUITE_P(, LaunchOverride, testing::Bool());
+
+namespace {
+
+constexpr std::string_view kStartupFormText = "Register before you begin";
+
+// Asks for the registration at start-up, which, like the splash screen, is for a user who opened the
+// installer. Nobody answers it without a display, and its text goes to standard error.
+Bundle WithStartupForm(std::optional<bool> launchOverride) {
+  ResourceMap resources;
+  Form(300, 100)
+      .Text({20, 20, 260, 16}, kStartupFormText)
+      .Button({200, 60, 80, 26}, "Later", Behavior::kCancel)
+      .Default()
+      .AddTo(resources, 5000);
+  AddFormLayout(resources, 1, {{5000}});
+  AddDestinations(resources, {{.mailTo = "to", .mailFrom = "from", .mailSubject = "Hi"}});
+  Bundle bundle = OneFile().Wizard().Resources(resources).Set(FlowFlag::kOfferRegistration);
+  bundle.With([](InstallType& settings) {
+    settings.formTiming = FormTiming::kAtStartup;
+    settings.formLayoutID = 1;
+  });
+  if (launchOverride) bundle.Resource("lffo"_os, 5000, std::string(1, *launchOverride ? '\1' : '\0'));
+  return bundle;
+}
+
+void PutProgram(TestMachine& machine, std::string_view path, std::string_view contents) {
+  machine.Put(path, contents);
+  fs::permissions(machine.Path(path), fs::perms::owner_all);
+}
+
+// A shell script that runs `programs` of the machine, the last of which gets the installer to start.
+std::string ScriptRunning(std::initializer_list<std::string_view> programs = {}) {
+  std::string script = "#!/bin/sh\n";
+  for (const std::string_view program : programs) {
+    script.append("\"$QUENNELBRY_ROOT/").append(program) += "\" ";
+  }
+  return script + "\"$@\"\nexit $?\n";
+}
+
+// Each a program that starts the installer. Those of the desktop are copies of a program that only does that.
+void PutLaunchers(TestMachine& machine) {
+  const Bytes standIn = ReadHostFile(BuildFolder() / "stand-in-launcher");
+  for (const std::string_view desktopProgram :
+       {"usr/bin/nautilus", "usr/bin/plasmashell", "usr/bin/xdg-open"}) {
+    PutProgram(machine, desktopProgram, AsText(standIn));
+  }
+  PutProgram(machine, "opt/Builder.app/Contents/MacOS/Builder", AsText(standIn));
+  machine.Put("opt/Builder.app/Contents/PkgInfo", "APPLQARX");
+  PutProgram(machine, "Downloads/install.sh", ScriptRunning());
+  PutProgram(machine, "Downloads/open.sh", ScriptRunning({"usr/bin/xdg-open"}));
+  PutProgram(machine, "Downloads/files-open.sh", ScriptRunning({"usr/bin/nautilus", "usr/bin/xdg-open"}));
+  // Through a shell that QUENNELBRY_ROOT does not put on this machine, as a terminal outside it would be.
+  PutProgram(machine, "Downloads/outside.sh",
+             "#!/bin/sh\nexec env -u QUENNELBRY_ROOT /bin/sh -c "
+             "'QUENNELBRY_ROOT=\"$0\" \"$1\"; exit $?' \"$QUENNELBRY_ROOT\" \"$1\"\n");
+}
+
+// The one on the machine that speaks our events. It is asked to quit, which it does once it has started up.
+void QuitInstaller() {
+  const auto isInstaller = [](const ProcessInfoRec& process) {
+    return int32_t(process.processNumber) > 0 && process.processNumber != GetCurrentProcess();
+  };
+  std::optional<ProcessInfoRec> installer;
+  ASSERT_TRUE(Eventually([&] {
+    const std::vector<ProcessInfoRec> processes = GetProcessList();
+    const auto found = std::ranges::find_if(processes, isInstaller);
+    if (found != processes.end()) installer = *found;
+    return installer.has_value();
+  })) << "the installer never entered the process list";
+  EXPECT_EQ(SendEvent(int32_t(installer->processNumber), "aevt quit"), 0);
+}
+
+}  // namespace
+
+// The desktop's file manager, dock or panel and the installer builder open the installer for a user; a shell,
+// a script or any other program merely runs it. A launcher that is no process of this machine cannot be told.
+TEST(Startup, OnlyWhatTheDesktopLaunchedCountsAsOpenedByTheUser) {
+  const struct {
+    std::string launcher;
+    std::optional<bool> launchOverride;
+    bool isUsers;
+  } kLaunches[] = {
+      {"usr/bin/nautilus", {}, true},
+      {"usr/bin/plasmashell", {}, true},
+      {"opt/Builder.app/Contents/MacOS/Builder", {}, true},
+      {"Downloads/files-open.sh", {}, true},  // the file manager, by way of xdg-open
+      {"Downloads/outside.sh", {}, true},
+      {"Downloads/install.sh", {}, false},
+      {"Downloads/open.sh", {}, false},  // the script, by way of xdg-open
+      {"Downloads/install.sh", true, true},
+      {"usr/bin/nautilus", false, false},
+  };
+  for (const auto& launch : kLaunches) {
+    SCOPED_TRACE(launch.launcher + " " + testing::PrintToString(launch.launchOverride));
+    TestMachine machine;
+    PutLaunchers(machine);
+    machine.Write(WithStartupForm(launch.launchOverride));
+    RunningInstaller installer = machine.Start(TestMachine::kBundle, {.launcher = launch.launcher});
+    QuitInstaller();
+    const RunResult result = installer.Wait();
+    EXPECT_EQ(result.status, 0) << result.errors;
+    EXPECT_EQ(result.errors.find(kStartupFormText) != std::string::npos, launch.isUsers) << result.errors;
+  }
+}
 
 TEST(Startup, ABundleWithoutANameIsCalledAfterItsProgram) {
   TestMachine machine;

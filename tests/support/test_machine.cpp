@@ -114,7 +114,7 @@ fs::path ExecutableIn(const fs::path& bundle) { return bundle / "Contents/MacOS/
 }
 
 [[noreturn]] void BecomeInstaller(const fs::path& executable, const RunOptions& options,
-                                  const fs::path& reports) noexcept {
+                                  const fs::path& reports, const fs::path& launcher) noexcept {
   dup2(open("/dev/null", O_RDONLY | O_CLOEXEC), STDIN_FILENO);
   dup2(open(WithSuffix(reports, ".errors").c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, DEFFILEMODE),
        STDERR_FILENO);
@@ -123,7 +123,11 @@ fs::path ExecutableIn(const fs::path& bundle) { return bundle / "Contents/MacOS/
   if (options.forked || options.failFileCall != 0 || options.clockRate != 1 || options.prepare) {
     RunForked(executable, options, reports);
   }
-  execl(executable.c_str(), executable.c_str(), nullptr);
+  if (options.launcher.empty()) {
+    execl(executable.c_str(), executable.c_str(), nullptr);
+  } else {
+    execl(launcher.c_str(), launcher.c_str(), executable.c_str(), nullptr);
+  }
   _exit(kCouldNotStart);
 }
 
@@ -280,7 +284,7 @@ RunningInstaller TestMachine::Start(std::string_view bundle, const RunOptions& o
   fflush(nullptr);
   const pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("No process could be made for the installer.");
-  if (pid == 0) BecomeInstaller(ExecutableIn(Path(bundle)), options, reports);
+  if (pid == 0) BecomeInstaller(ExecutableIn(Path(bundle)), options, reports, Path(options.launcher));
   return {pid, reports};
 }
 

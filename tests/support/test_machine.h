@@ -23,6 +23,10 @@ struct RunResult {
 
 struct RunOptions {
   std::string display;  // that of a `RealDisplay`; without one, nobody sees the windows
+  // A program of the machine, such as "usr/bin/nautilus", that is given the path of the bundle's executable
+  // to start. Without one the installer is a child of this process, which was started on no machine: it
+  // cannot tell who launched it, and counts as opened by the user.
+  std::string launcher;
 
   // Calls `RunInstaller` in a child of this process, which must not have opened a window, in place of running
   // the bundle's executable. The options below imply it.

@@ -24,6 +24,12 @@ std::string_view Variable(const char* name) {
   return value ? value : "";
 }
 
+std::string RootNamedBy(const char* setting) {
+  std::string root = RealPath(setting);
+  if (root == "/") root.clear();
+  return root;
+}
+
 const std::string& Root() {
   static std::string setting;
   static std::string root;
@@ -31,8 +37,7 @@ const std::string& Root() {
   if (!current) current = "";
   if (setting != current) {
     setting = current;
-    root = RealPath(current);
-    if (root == "/") root.clear();
+    root = RootNamedBy(current);
   }
   return root;
 }

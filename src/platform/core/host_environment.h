@@ -14,6 +14,9 @@ std::string_view Variable(const char* name);
 // set, so that `Root() + "/usr/bin"` is right either way.
 const std::string& Root();
 
+// The root that a value of QUENNELBRY_ROOT names, as `Root` gives it.
+std::string RootNamedBy(const char* setting);
+
 // Of whoever HOME names at this moment, inside the root. It need not exist.
 std::string HomeFolder();
 

@@ -13,6 +13,7 @@
 #include "platform/system/host_commands.h"
 #include "platform/system/host_desktop_processes.h"
 #include "platform/system/host_event_queue.h"
+#include "platform/system/host_launcher.h"
 #include "platform/system/host_launches.h"
 #include "platform/system/host_process_folder.h"
 #include "platform/system/users.h"
@@ -41,8 +42,8 @@ bool IsBackgroundOnly(const CFBundle& bundle) {
   return value && (*value == PropertyList(true) || *value == PropertyList(std::string("1")));
 }
 
-ProcessInfoRec Describe(ProcessSerialNumber process, const std::string& executable) {
-  std::string name = executable.substr(executable.rfind('/') + 1);
+ProcessInfoRec Describe(ProcessSerialNumber process, const std::string& executable, std::string name = {}) {
+  if (name.empty()) name = executable.substr(executable.rfind('/') + 1);
   ProcessInfoRec info = {.processNumber = process, .processAppSpec = FSPathMakeSpec(executable).value_or({})};
   if (const Result<CFBundle> bundle = BundleAround(executable)) {
     if (const auto bundleName = bundle->InfoString("CFBundleName"); bundleName && !bundleName->empty()) {
@@ -54,6 +55,26 @@ ProcessInfoRec Describe(ProcessSerialNumber process, const std::string& executab
   }
   info.processName = UTF8ToMacRoman(name);
   return info;
+}
+
+// The desktop's programs stand for the Finder and the Dock. Any other is itself, and the installer builder's
+// bundle says so, as every bundle does.
+ProcessInfoRec DescribeLauncher(const host::Launcher& launcher) {
+  const auto process = ProcessSerialNumber(launcher.pid);
+  const Str31 name = UTF8ToMacRoman(launcher.name);
+  switch (launcher.kind) {
+    case host::LauncherKind::kFileManager: return {process, name, kFinderType, kFinderSignature};
+    case host::LauncherKind::kDesktop: return {process, name, kApplicationType, kDockSignature};
+    case host::LauncherKind::kProgram: break;
+  }
+  if (launcher.executable) return Describe(process, *launcher.executable, launcher.name);
+  return {process, name};
+}
+
+std::optional<ProcessInfoRec> DescribeIfLauncher(ProcessSerialNumber process) {
+  const std::optional<host::Launcher> launcher = host::FindLauncher();
+  if (!launcher || ProcessSerialNumber(launcher->pid) != process) return std::nullopt;
+  return DescribeLauncher(*launcher);
 }
 
 Result<std::string> PathToRun(const FSSpec& application) {
@@ -71,8 +92,11 @@ ProcessSerialNumber GetCurrentProcess() { return ProcessSerialNumber(getpid()); 
 
 ProcessSerialNumber GetLauncher() {
   const auto& channel = host::LauncherChannel();
-  const ProcessSerialNumber launcher = channel ? channel->peer() : ProcessSerialNumber(getppid());
-  return ExecutableOf(launcher) ? launcher : kNoProcess;
+  const ProcessSerialNumber known = channel ? channel->peer() : ProcessSerialNumber(getppid());
+  if (ExecutableOf(known)) return known;
+  // A launcher whose channel has gone is not the parent that took this process in.
+  const std::optional<host::Launcher> launcher = channel ? std::nullopt : host::FindLauncher();
+  return launcher ? ProcessSerialNumber(launcher->pid) : kNoProcess;
 }
 
 std::vector<ProcessInfoRec> GetProcessList() {
@@ -94,6 +118,8 @@ Result<ProcessInfoRec> GetProcessInformation(ProcessSerialNumber process) {
     }
   } else if (const std::optional<std::string> executable = ExecutableOf(process)) {
     return Describe(process, *executable);
+  } else if (const std::optional<ProcessInfoRec> launcher = DescribeIfLauncher(process)) {
+    return *launcher;
   }
   return Failure(procNotFound);
 }

@@ -1,5 +1,6 @@
 // The running programs: those that speak our Apple events, those that this one launched, the login window
-// and, on a desktop, the Finder. No other process of the host is listed or touched.
+// and, on a desktop, the Finder. No other process of the host is listed or touched; the one that launched
+// this process is only described.
 #pragma once
 
 #include "platform/files/fsspec.h"
@@ -11,6 +12,7 @@ constexpr OSType kApplicationType = "APPL"_os;
 constexpr OSType kUnknownSignature = "????"_os;
 constexpr OSType kFinderType = "FNDR"_os;
 constexpr OSType kFinderSignature = "MACS"_os;
+constexpr OSType kDockSignature = "dock"_os;
 constexpr OSType kLoginWindowSignature = "lgnw"_os;
 
 struct ProcessInfoRec {
@@ -29,13 +31,16 @@ struct ProcessInfoRec {
 
 ProcessSerialNumber GetCurrentProcess();
 
-// The listed process that started this one; kNoProcess when it was the user, from a shell or the desktop.
+// The process that started this one: the program that launched it with our events, else its parent on the
+// host, past programs that only start others. A file manager of the desktop is described as the Finder; its
+// docks, panels and the session's launchers as the Dock. kNoProcess when the parent cannot be read, or
+// belongs to no process of this machine.
 ProcessSerialNumber GetLauncher();
 
 // Those that run at this moment, this one among them.
 std::vector<ProcessInfoRec> GetProcessList();
 
-// procNotFound once the process has ended.
+// Of a process of the list, or of the launcher. procNotFound once the process has ended.
 Result<ProcessInfoRec> GetProcessInformation(ProcessSerialNumber process);
 
 // Asks the process to raise its windows.

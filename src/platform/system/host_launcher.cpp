@@ -1,0 +1,127 @@
+#include "platform/system/host_launcher.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+#include <fstream>
+#include <iterator>
+#include <span>
+#include <sstream>
+#include <string_view>
+
+#include "platform/core/host_environment.h"
+
+namespace host {
+namespace {
+
+// The kernel keeps the first 15 bytes of a process's name.
+constexpr size_t kLongestKernelName = 15;
+// A line of programs that only start others is never this long.
+constexpr int kMostStarters = 8;
+constexpr std::string_view kRootVariable = "QUENNELBRY_ROOT=";
+
+// Programs that start another for whoever started them, and may still wait for it. env and systemd-run
+// --scope become the program that they start, and leave nothing to look past.
+constexpr std::string_view kStarters[] = {"xdg-open",  "gio",        "gtk-launch", "exo-open",
+                                          "kioclient", "kioclient5", "kde-open",   "kde-open5",
+                                          "kstart",    "kstart5",    "dex"};
+
+constexpr std::string_view kFileManagers[] = {"nautilus", "nemo",      "nemo-desktop", "caja",
+                                              "thunar",   "Thunar",    "pcmanfm",      "pcmanfm-qt",
+                                              "dolphin",  "konqueror", "spacefm",      "xfdesktop"};
+
+constexpr std::string_view kDocksAndPanels[] = {
+    "gnome-shell",     "gnome-panel", "plasmashell", "krunner",     "xfce4-panel",
+    "xfce4-appfinder", "lxpanel",     "lxqt-panel",  "lxqt-runner", "mate-panel",
+    "budgie-panel",    "cinnamon",    "plank",       "cairo-dock",  "latte-dock"};
+
+// The session's manager starts the programs that a user chose to start with the session. The service manager
+// runs programs for the desktop, and takes in those whose launcher has let them go.
+constexpr std::string_view kSessionLaunchers[] = {
+    "gnome-session-binary", "xfce4-session", "lxsession", "lxqt-session", "mate-session",
+    "cinnamon-session",     "ksmserver",     "systemd",   "init"};
+
+bool IsAmong(std::span<const std::string_view> names, std::string_view name) {
+  return std::ranges::find(names, name) != names.end();
+}
+
+std::optional<std::string> ReadProcFile(pid_t process, std::string_view entry) {
+  std::ifstream file("/proc/" + std::to_string(process) + "/" + std::string(entry), std::ios::binary);
+  if (!file) return std::nullopt;
+  return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+std::optional<std::string> RealExecutable(pid_t process) {
+  char path[PATH_MAX];
+  const std::string link = "/proc/" + std::to_string(process) + "/exe";
+  const ssize_t size = readlink(link.c_str(), path, sizeof path);
+  if (size <= 0 || size == sizeof path) return std::nullopt;
+  constexpr std::string_view kDeleted = " (deleted)";
+  std::string executable(path, size);
+  if (executable.ends_with(kDeleted)) executable.resize(executable.size() - kDeleted.size());
+  return executable;
+}
+
+std::string LastComponent(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+
+// The environment with which the process was started names the same QUENNELBRY_ROOT, or none where this one
+// has none. That of another user's process cannot be read: such a process is the host's own.
+bool IsOnThisMachine(pid_t process) {
+  const std::optional<std::string> environment = ReadProcFile(process, "environ");
+  if (!environment) return Root().empty();
+  std::string setting;
+  for (std::string_view rest = *environment; !rest.empty();) {
+    const std::string_view variable = rest.substr(0, rest.find('\0'));
+    if (variable.starts_with(kRootVariable)) setting = variable.substr(kRootVariable.size());
+    rest.remove_prefix(std::min(variable.size() + 1, rest.size()));
+  }
+  return RootNamedBy(setting.c_str()) == Root();
+}
+
+struct ProcessFacts {
+  pid_t parent = 0;
+  Launcher launcher;
+};
+
+// "PID (NAME) STATE PARENT ...", where the name may itself hold blanks and parentheses.
+std::optional<ProcessFacts> ReadProcess(pid_t process) {
+  const std::optional<std::string> status = ReadProcFile(process, "stat");
+  if (!status) return std::nullopt;
+  const size_t open = status->find('(');
+  const size_t close = status->rfind(')');
+  if (open == std::string::npos || close == std::string::npos || close < open) return std::nullopt;
+  std::istringstream fields(status->substr(close + 1));
+  char state = 0;
+  pid_t parent = 0;
+  if (!(fields >> state >> parent)) return std::nullopt;
+
+  Launcher launcher = {.pid = process,
+                       .name = status->substr(open + 1, close - open - 1),
+                       .executable = RealExecutable(process)};
+  // A name that the kernel cut short is the start of the executable's.
+  if (launcher.executable && launcher.name.size() == kLongestKernelName &&
+      LastComponent(*launcher.executable).starts_with(launcher.name)) {
+    launcher.name = LastComponent(*launcher.executable);
+  }
+  if (IsAmong(kFileManagers, launcher.name)) launcher.kind = LauncherKind::kFileManager;
+  if (IsAmong(kDocksAndPanels, launcher.name) || IsAmong(kSessionLaunchers, launcher.name)) {
+    launcher.kind = LauncherKind::kDesktop;
+  }
+  return ProcessFacts{parent, std::move(launcher)};
+}
+
+}  // namespace
+
+std::optional<Launcher> FindLauncher() {
+  pid_t process = getppid();
+  for (int starters = 0; starters <= kMostStarters; ++starters) {
+    std::optional<ProcessFacts> facts = ReadProcess(process);
+    if (!facts || !IsOnThisMachine(process)) return std::nullopt;
+    if (!IsAmong(kStarters, facts->launcher.name)) return std::move(facts->launcher);
+    process = facts->parent;
+  }
+  return std::nullopt;
+}
+
+}  // namespace host

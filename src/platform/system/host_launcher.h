@@ -1,0 +1,30 @@
+// The program that started this one, as /proc tells it. The layer reads what the host says of this process's
+// parent and of the programs above it, and never signals any of them.
+#pragma once
+
+#include <sys/types.h>
+
+#include <optional>
+#include <string>
+
+namespace host {
+
+enum class LauncherKind {
+  kFileManager,  // of the desktop, where a user opens a program as in the Finder
+  kDesktop,      // a dock, panel, shell or application launcher of the desktop, or the session itself
+  kProgram,      // a shell, a script or any other program
+};
+
+struct Launcher {
+  pid_t pid = 0;
+  std::string name;  // under which it was started: a script's or a link's, else its executable's
+  std::optional<std::string> executable;  // the real file, where the host lets this user read it
+  LauncherKind kind = LauncherKind::kProgram;
+};
+
+// This process's parent, or, where that only starts programs for another (xdg-open, gio), that one's. None
+// where it cannot be read, or belongs to another machine: under QUENNELBRY_ROOT only a process whose
+// environment names the same root counts, as a chroot would see no process outside it.
+std::optional<Launcher> FindLauncher();
+
+}  // namespace host
