@@ -222,7 +222,7 @@ OSErr Install(const RunNeeds& needs) {
   const OSErr result = InstallAndKeep();
   CloseSegments();
   if (result == noErr) {
-    gInstallerStatus = noErr;
+    gInstallerStatus = RecordedError();  // what a message of the run kept is still the parent's to know
     EndInSuccess(needs);
   } else {
     EndInFailure(result);
@@ -283,13 +283,14 @@ void ExtractAll(int choice) {
   const ScopedValue running(gRunning, true);
   gEndLeftToExternalCode = false;
   gInstallerStatus = kUserStopped;  // what a parent is told if the program ends in mid-run
+  ForgetRecordedError();
   const OSErr result = PacksChecked(choice) ? Run(choice) : paramErr;
 
   if (gRestartDock && gSystemVersion < kFirstSystemWithLiveDock) KillDockProcess();
   if (gInstallType.IsUnattended()) EndUnattended(result);
   if (!gEndLeftToExternalCode) LeaveProgressScreen();
   // The real error also of a run that ends before it starts, so that a parent is not told that it succeeded.
-  gInstallerStatus = result;
+  gInstallerStatus = result != noErr ? result : RecordedError();
 }
 
 bool InstallIsRunning() { return gRunning; }

@@ -13,12 +13,13 @@ bool gDoRestart = false;
 namespace {
 
 bool gHasRecordedMessage = false;
+OSErr gRecordedError = noErr;
 
 }  // namespace
 
 void RecordMessage(std::string_view text, OSErr error) {
   WriteStandardError(text);
-  if (error != noErr) gInstallerStatus = error;
+  if (error != noErr) gInstallerStatus = gRecordedError = error;
   gHasRecordedMessage = true;
   gDoneFlag = true;
 }
@@ -26,3 +27,7 @@ void RecordMessage(std::string_view text, OSErr error) {
 bool HasRecordedMessage() { return gHasRecordedMessage; }
 
 void ForgetRecordedMessages() { gHasRecordedMessage = false; }
+
+OSErr RecordedError() { return gRecordedError; }
+
+void ForgetRecordedError() { gRecordedError = noErr; }

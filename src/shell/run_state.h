@@ -18,3 +18,6 @@ extern bool gDoRestart;     // the user chose to restart
 void RecordMessage(std::string_view text, OSErr error);
 bool HasRecordedMessage();
 void ForgetRecordedMessages();
+// The error that the last recorded message kept since `ForgetRecordedError`, or noErr.
+OSErr RecordedError();
+void ForgetRecordedError();

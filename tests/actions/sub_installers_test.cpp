@@ -54,6 +54,20 @@ TEST(SubInstallers, AChildThatFailsOrDiesFailsTheParent) {
   }
 }
 
+// The child's run goes on past the alias that it could not make and succeeds, but its message has kept the
+// error. A folder in the place of the alias's resource fork makes the alias fail once it has been created.
+TEST(SubInstallers, AnUnattendedChildTellsItsParentOfAnErrorThatItWentOnAfter) {
+  TestMachine machine;
+  Archive child = Archive().File("Tool");
+  child.MakeAlias("Tool", MoveCode::kCurrentFolder, "Link").Flag(ActionFlag::kReportFailure, false);
+  Bundle(child).WriteTo(machine.Path("Child.app"));
+  machine.PutFolder("._Link");
+  const RunResult run = machine.Install(Parent());
+  EXPECT_EQ(run.status, 1) << run.errors;
+  EXPECT_TRUE(machine.Exists("Tool"));
+  EXPECT_FALSE(machine.Exists("Link") || machine.Exists("Before") || machine.Exists("After"));
+}
+
 TEST(SubInstallers, OnlyTheChildIsHeardAndASignalStopsBoth) {
   TestMachine machine;
   WriteChild(machine, AddEndlessLoop(Archive().File("Tool")));
