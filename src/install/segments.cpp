@@ -56,8 +56,9 @@ void SetupSourceDirID() {
   if (const Result<FSSpec> bundle = GetBundleFSSpec()) gSourceDirID = bundle->parID;
 }
 
-// The first segment has to be closed only where its disk may have to be ejected. The resources of the disk
-// stay open.
+// Every other segment is closed when it is left: kept open, each would leak a file and keep its disk busy, so
+// that the disk could not be ejected. The first has to be closed only where its disk may have to be ejected.
+// The resources of the disk stay open.
 void CloseSegment() {
   if (gSegment.fork != 0 && (gSegment.number != 1 || gInstallerWasOnCD)) {
     CloseFile(gSegment.fork);
@@ -100,6 +101,8 @@ WantedSegment CurrentlyWanted() {
   }
   if (gSegmentNumber > gArcnDisks) return wanted;
   wanted.disk = &gArcDiskHdl[gSegmentNumber - 1];
+  // Not for the first segment, even when its file was closed: another installer's data, read as that of the
+  // segment that holds this catalog, would leave every file damaged.
   wanted.anyApplication = gIsCD;
   if (gSegmentNumber > 1) {
     wanted.number = static_cast<int>(wanted.disk->segmentNumber);
@@ -176,7 +179,8 @@ OSErr OpenSegmentTelling(HeaderReport report) {
 
 OSErr ReportReadError(OSErr err) { return gErr = GenericReadUser(msg::kCannotReadSegment, err); }
 
-// The disks on the way are asked for only if they hold plain copies that are wanted.
+// The disks on the way are asked for only if they hold plain copies that are wanted: the pass at the end
+// visits only later disks, so those copies would never be installed, and the run would still succeed.
 OSErr OpenNextSegment(int segment, HeaderReport report = TellUserAboutFile) {
   // A damaged catalog may name a segment that the archive lacks: below 1 its disk record would be read from
   // before the disk list, and above the count the user would be asked for a segment that no disk holds.
