@@ -36,6 +36,7 @@ enum class Search {
 
 bool IsWanted(const SegmentHeader& header, const WantedSegment& wanted, Search search) {
   if (header.tag != kSegmentTag) return false;
+  // Even on a CD: another segment of the archive, read in place of this one, would leave its files damaged.
   if (header.archiveID == wanted.archiveID) return header.segmentNumber == wanted.number;
   return search == Search::kAnyApplication;
 }
@@ -80,7 +81,9 @@ Result<RefNum> SearchFolder(FolderID folder, const WantedSegment& wanted, Search
   return Failure(fnfErr);
 }
 
-// The wanted segment itself is preferred to an application of another archive in the same folder.
+// The wanted segment itself, of any file type, is preferred to an application of another archive in the same
+// folder: an unrelated installer that came first would be read in its place and leave its files damaged, and
+// a CD whose segment is a plain file would be ejected as the wrong disk and asked for without end.
 Result<RefNum> DiskHasSegment(FolderID folder, const WantedSegment& wanted) {
   if (const Result<RefNum> fork = SearchFolder(folder, wanted, Search::kExact)) return fork;
   if (!wanted.anyApplication) return Failure(fnfErr);

@@ -23,7 +23,7 @@ using Sink = std::function<OSErr(ByteSpan)>;
 struct CombinedBlock {
   int segment = 0;
   uint32_t offset = 0;
-  Bytes contents;
+  Bytes contents;  // as much as the buffer holds; what the stream did not fill is zero
 };
 std::optional<CombinedBlock> gCombinedBlock;  // the one that was expanded last
 
@@ -35,22 +35,22 @@ bool DeCompCallBack() {
   return false;
 }
 
-// One fork's data, or one combined block's, at the archive's read position.
+// One fork's data, or one combined block's, at the archive's read position. It gives no more than its room.
 class Stream {
  public:
-  Stream(uint32_t storedLength, uint32_t expandedLength, Sink sink)
-      : unread_(storedLength), unwritten_(expandedLength), sink_(std::move(sink)) {}
+  Stream(uint32_t storedLength, uint32_t room, Sink sink)
+      : unread_(storedLength), unwritten_(room), sink_(std::move(sink)) {}
 
   // Leaves the read position behind the stream.
   OSErr Extract(const FileItemRec& item) {
     if (item.flags.Has(ItemFlag::kStored)) {
-      if (OSErr err = UnCompExtract([this](ByteSpan data) { return ExtractUnCompWrite(data); })) return err;
-    } else {
-      if (OSErr err = Expand()) return err;
-      if (OSErr err = UnCompExtract([](ByteSpan) { return noErr; })) return err;  // padding
+      return UnCompExtract([this](ByteSpan data) { return ExtractUnCompWrite(data); });
     }
-    return unwritten_ == 0 ? noErr : kWrongLengthErr;
+    if (OSErr err = Expand()) return err;
+    return UnCompExtract([](ByteSpan) { return noErr; });  // padding
   }
+
+  bool FilledItsRoom() const { return unwritten_ == 0; }
 
  private:
   Result<size_t> ExtractUnCompRead(MutableByteSpan buffer) {
@@ -61,6 +61,7 @@ class Stream {
   }
 
   OSErr ExtractUnCompWrite(ByteSpan data) {
+    // Past its room a fork contradicts the catalog, and a combined block would be written past the buffer.
     if (data.size() > unwritten_) return kWrongLengthErr;
     unwritten_ -= data.size();
     return sink_(data);
@@ -92,22 +93,28 @@ class Stream {
 };
 
 bool HoldsBlockOf(const FileItemRec& item) {
+  // Every segment's first block lies at offset 44: without the segment, another's files would seem damaged.
   return gCombinedBlock && gCombinedBlock->segment == item.segmentNumber &&
          gCombinedBlock->offset == item.dataOffset;
 }
 
-OSErr ExpandCombinedBlock(const FileItemRec& item) {
-  if (HoldsBlockOf(item)) return noErr;
-  if (item.rsrcCompLength > kChunkSize) return kWrongLengthErr;
+// Holds the entry's block, and tells whether it came to the length that the entry claims for it. Only then is
+// the fork that expanded it given its part.
+Result<bool> ExpandCombinedBlock(const FileItemRec& item) {
+  if (item.rsrcCompLength > kChunkSize) return Failure(kWrongLengthErr);
   CombinedBlock block = {item.segmentNumber, item.dataOffset};
+  bool cameToItsLength = false;
   const auto collect = [&](ByteSpan data) {
     block.contents.insert(block.contents.end(), data.begin(), data.end());
+    cameToItsLength = cameToItsLength || block.contents.size() == item.rsrcCompLength;
     return noErr;
   };
-  if (OSErr err = SeekInArchive(block.segment, block.offset)) return err;
-  if (OSErr err = Stream(item.dataCompLength, item.rsrcCompLength, collect).Extract(item)) return err;
+  if (OSErr err = SeekInArchive(block.segment, block.offset)) return Failure(err);
+  if (OSErr err = Stream(item.dataCompLength, kChunkSize, collect).Extract(item)) return Failure(err);
+  block.contents.resize(kChunkSize);
+  // Held once expanded, not before: the entry after one without forks would be given another block's bytes.
   gCombinedBlock = std::move(block);
-  return noErr;
+  return cameToItsLength;
 }
 
 class ArchiveSource : public ContentSource {
@@ -162,13 +169,22 @@ class ArchiveSource : public ContentSource {
       if (OSErr err = SeekInArchive(item_.segmentNumber, item_.dataOffset)) return err;
     }
     const uint32_t stored = fork == Fork::kData ? item_.dataCompLength : item_.rsrcCompLength;
-    return Stream(stored, LengthOf(fork), write).Extract(item_);
+    Stream stream(stored, LengthOf(fork), write);
+    if (OSErr err = stream.Extract(item_)) return err;
+    return stream.FilledItsRoom() ? noErr : kWrongLengthErr;
   }
 
+  // A block that falls short of its length costs only the entry whose checksum then fails, and the entries
+  // after it take what it gave.
   OSErr TakeFromBlock(Fork fork, const Sink& write) const {
-    if (OSErr err = ExpandCombinedBlock(item_)) return err;
+    if (!HoldsBlockOf(item_)) {
+      const Result<bool> cameToItsLength = ExpandCombinedBlock(item_);
+      if (!cameToItsLength) return cameToItsLength.error();
+      if (!*cameToItsLength) return noErr;
+    }
     const ByteSpan block = gCombinedBlock->contents;
     const uint64_t offset = fork == Fork::kData ? item_.dataForkOffset : item_.rsrcForkOffset;
+    // A fork that reaches past the buffer would be read from beyond its end.
     if (offset + LengthOf(fork) > block.size()) return kWrongLengthErr;
     return write(block.subspan(offset, LengthOf(fork)));
   }

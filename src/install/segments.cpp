@@ -34,6 +34,9 @@ namespace {
 
 constexpr int kReadAttempts = 4;  // a scratched disk may give the data after all
 
+// How a segment header that cannot be read is told: `TellUserAboutFile` or `GenericReadUser`.
+using HeaderReport = OSErr (*)(Message message, OSErr error, std::string_view name);
+
 struct OpenSegment {
   int number = 0;
   uint32_t archiveID = 0;
@@ -53,8 +56,9 @@ void SetupSourceDirID() {
   if (const Result<FSSpec> bundle = GetBundleFSSpec()) gSourceDirID = bundle->parID;
 }
 
-// The first segment has to be closed only where its disk may have to be ejected. The resources of the disk
-// stay open.
+// Every other segment is closed when it is left: kept open, each would leak a file and keep its disk busy, so
+// that the disk could not be ejected. The first has to be closed only where its disk may have to be ejected.
+// The resources of the disk stay open.
 void CloseSegment() {
   if (gSegment.fork != 0 && (gSegment.number != 1 || gInstallerWasOnCD)) {
     CloseFile(gSegment.fork);
@@ -97,6 +101,8 @@ WantedSegment CurrentlyWanted() {
   }
   if (gSegmentNumber > gArcnDisks) return wanted;
   wanted.disk = &gArcDiskHdl[gSegmentNumber - 1];
+  // Not for the first segment, even when its file was closed: another installer's data, read as that of the
+  // segment that holds this catalog, would leave every file damaged.
   wanted.anyApplication = gIsCD;
   if (gSegmentNumber > 1) {
     wanted.number = static_cast<int>(wanted.disk->segmentNumber);
@@ -138,7 +144,7 @@ OSErr ReadSegmentHeader() {
   return noErr;
 }
 
-OSErr OpenSegmentOfTurn() {
+OSErr OpenSegmentOfTurn(HeaderReport report) {
   const bool leavesFloppy = LeavesFloppyOfResources();
   const std::optional<VRefNum> doneFloppy = FloppyOfForeignSegment();
   CloseSegment();
@@ -150,7 +156,7 @@ OSErr OpenSegmentOfTurn() {
   if (!fork) return fork.error();
   gSegment = {.number = gSegmentNumber, .fork = *fork};
   if (gSegmentNumber == 1) gSeg1RefNum = *fork;
-  return TellUserAboutFile(msg::kCannotReadSegmentHeader, ReadSegmentHeader());
+  return report(msg::kCannotReadSegmentHeader, ReadSegmentHeader(), {});
 }
 
 void ShowBillboardOfDisk() {
@@ -162,17 +168,27 @@ void ShowBillboardOfDisk() {
   SetProgressPict(billboard);
 }
 
+OSErr OpenSegmentTelling(HeaderReport report) {
+  gErr = OpenSegmentOfTurn(report);
+  if (gErr != noErr) return gErr;
+  SetArrowCursor();
+  ShowBillboardOfDisk();
+  ForceProgressUpdate();
+  return noErr;
+}
+
 OSErr ReportReadError(OSErr err) { return gErr = GenericReadUser(msg::kCannotReadSegment, err); }
 
-// The disks on the way are asked for only if they hold plain copies that are wanted.
-OSErr OpenNextSegment(int segment) {
+// The disks on the way are asked for only if they hold plain copies that are wanted: the pass at the end
+// visits only later disks, so those copies would never be installed, and the run would still succeed.
+OSErr OpenNextSegment(int segment, HeaderReport report = TellUserAboutFile) {
   // A damaged catalog may name a segment that the archive lacks: below 1 its disk record would be read from
   // before the disk list, and above the count the user would be asked for a segment that no disk holds.
   if (segment < 1 || segment > gTotalSegments) return ReportReadError(eofErr);
   if (OSErr err = InstallUnCompFiles(DiskState::kOpen)) return err;
   if (OSErr err = InstallUnCompFilesUpTo(segment - 1)) return err;
   gSegmentNumber = segment;
-  return OpenCurrentSegment();
+  return OpenSegmentTelling(report);
 }
 
 OSErr ReadFromSegment(MutableByteSpan buffer) {
@@ -195,7 +211,7 @@ OSErr OpenFirstSegment() {
   gErr = noErr;
   gSegmentNumber = 1;
   gSegment = {};
-  return OpenSegmentOfTurn();
+  return OpenSegmentOfTurn(TellUserAboutFile);
 }
 
 void CloseSegments() {
@@ -206,14 +222,7 @@ void CloseSegments() {
   if (volume) EjectDisk(*volume);
 }
 
-OSErr OpenCurrentSegment() {
-  gErr = OpenSegmentOfTurn();
-  if (gErr != noErr) return gErr;
-  SetArrowCursor();
-  ShowBillboardOfDisk();
-  ForceProgressUpdate();
-  return noErr;
-}
+OSErr OpenCurrentSegment() { return OpenSegmentTelling(TellUserAboutFile); }
 
 OSErr GoToDiskOf(const FileItemRec& item) {
   constexpr int kFirstSegment = 1;  // for an entry that names no segment, as folders and actions may not
@@ -226,7 +235,9 @@ OSErr GoToDiskOf(const FileItemRec& item) {
   return noErr;
 }
 
-OSErr GoToSegment(int segment) { return segment != gSegmentNumber ? OpenNextSegment(segment) : noErr; }
+OSErr GoToSegment(int segment) {
+  return segment != gSegmentNumber ? OpenNextSegment(segment, GenericReadUser) : noErr;
+}
 
 OSErr SeekInArchive(int segment, uint32_t offset) {
   if (OSErr err = GoToSegment(segment)) return err;

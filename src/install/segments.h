@@ -30,8 +30,8 @@ OSErr OpenCurrentSegment();
 // disk in. The plain copies on the disk that is left are installed first.
 OSErr GoToDiskOf(const FileItemRec& item);
 
-// Opens that segment, unless it is open. Before it leaves a disk, it has the plain copies on it installed. A
-// failure has been shown.
+// Opens that segment, where a file's data begin, unless it is open. Before it leaves a disk, it has the plain
+// copies on it installed. A failure has been shown: for an I/O error at the header, as a disk error.
 OSErr GoToSegment(int segment);
 // Sets the place of the next read, in that segment.
 OSErr SeekInArchive(int segment, uint32_t offset);

@@ -30,6 +30,7 @@ TEST(Extraction, InstallsBothForksInEveryFormOfStorage) {
   archive.File("App/second", "combined 2").Combined();
   archive.File("App/only resources").ResourceFork(AsBytes("three"));
   archive.File("App/empty");
+  archive.File("App/empty of a block").Combined(3).File("App/after it", "combined 3").Combined(3);
   ASSERT_THAT(machine.Install(archive), Succeeded());
 
   const std::string expected[][3] = {{"compressed", large, "one"},
@@ -38,7 +39,9 @@ TEST(Extraction, InstallsBothForksInEveryFormOfStorage) {
                                      {"other", "another block", ""},
                                      {"second", "combined 2", ""},
                                      {"only resources", "", "three"},
-                                     {"empty", "", ""}};
+                                     {"empty", "", ""},
+                                     {"empty of a block", "", ""},
+                                     {"after it", "combined 3", ""}};
   for (const auto& [name, data, resources] : expected) {
     EXPECT_TRUE(machine.Read("App/" + name) == data) << name;
     EXPECT_TRUE(machine.ReadResourceFork("App/" + name) == resources) << name;
@@ -87,6 +90,21 @@ TEST(Extraction, DamagedFileIsSkippedAndLeavesTheOldOne) {
   EXPECT_EQ(machine.Read("App/next"), "new");
 }
 
+// The entry that expands a block which falls short of its claimed length gets nothing of it; the entries
+// after it take what the block gave.
+TEST(Extraction, CombinedBlockShorterThanClaimedCostsOnlyTheEntryThatExpandedIt) {
+  TestMachine machine;
+  Archive archive;
+  archive.File("App/first", "one").Combined().With([](FileItemRec& item) { item.rsrcCompLength += 10; });
+  archive.File("App/second", "two").Combined().File("App/plain", "three");
+  const RunResult run = machine.Install(archive);
+  EXPECT_THAT(run, FailedWith("“first” is damaged"));
+  EXPECT_THAT(run.errors, Not(HasSubstr("could not be installed")));
+  EXPECT_FALSE(machine.Exists("App/first"));
+  EXPECT_EQ(machine.Read("App/second"), "two");
+  EXPECT_EQ(machine.Read("App/plain"), "three");
+}
+
 TEST(Extraction, DataThatContradictTheCatalogFailTheRun) {
   const std::string text(200'000, 'x');
   const auto file = [&] { return Archive().File("App/file", text); };
@@ -97,6 +115,8 @@ TEST(Extraction, DataThatContradictTheCatalogFailTheRun) {
       {"stored beyond the end", file().Stored().With([](FileItemRec& item) { item.dataOffset += 1; })},
       {"offset beyond the end", file().With([](FileItemRec& item) { item.dataOffset = 1 << 30; })},
       {"block too large", file().Combined()},
+      {"block longer than the buffer",
+       file().Combined().With([](FileItemRec& item) { item.rsrcCompLength = 1000; })},
       {"fork outside its block",
        combined().With([](FileItemRec& item) { item.dataForkOffset = UINT32_MAX; })},
   };

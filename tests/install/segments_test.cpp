@@ -5,6 +5,7 @@
 
 #include "common/results.h"
 #include "install/entry_installer.h"
+#include "install/extraction.h"
 #include "install/run_flags.h"
 #include "install/segment_resources.h"
 #include "install/shadow_files.h"
@@ -622,29 +623,58 @@ TEST(PlainCopy, FromAShadowFileTellsOnlyOfAFileThatCouldNotBeMade) {
   KillShadowFilesHandle();
 }
 
-// An I/O error has no message of its own here.
-TEST(SegmentHeader, ThatCannotBeReadHasItsOwnMessage) {
-  OpenedInstaller installer(Bundle(Archive().File("file", "1")));
-  ASSERT_EQ(installer.LoadArchive(), noErr);
-  InstallType unattended = gInstallType;
-  unattended.optionBits.Set(OptionBit::kUnattended);  // its messages are only written out
-  const ScopedValue settings(gInstallType, unattended);
-  const ScopedValue status(gInstallerStatus, noErr);
+// Each file call in turn fails with an I/O error. A segment header that cannot be read, at the start of the
+// run or where a file's data run on into the next segment, has its own message then; at the segment where a
+// file's data begin, the I/O error has its own.
+TEST(SegmentHeader, ThatCannotBeReadHasItsOwnMessageButWhereAFileBegins) {
+  struct Case {
+    const char* where;
+    Archive archive;
+    std::string file;  // extracted once the run has started, by its short name; none: the start alone
+    std::string shown, notShown;
+  };
+  const Case cases[] = {
+      {"at the start", Archive().File("file", "1"), "", "1008:3,-36", "1008:22"},
+      {"where the data run on", ThreeSegments(), "spanning", "1008:3,-36", ""},
+      {"where a file begins", Archive().File("App/one", "1").NextSegment().File("App/two", "2"), "two",
+       "1008:22,-36", "1008:3,"},
+  };
+  for (const Case& test : cases) {
+    OpenedInstaller installer(Bundle(test.archive));
+    if (test.archive.Segments().size() > 1) PoseAsCopy(installer);  // else it would launch a copy of itself
+    ASSERT_EQ(installer.LoadArchive(), noErr);
+    gOrigVRefNum = installer.Folder("Downloads").vRefNum;
+    gOrigDirID = installer.Folder("Downloads").dirID;
+    const auto entry = std::ranges::find(gfFiles, test.file, &FileItemRec::name);
+    const bool extracts = entry != gfFiles.end();
+    InstallType unattended = gInstallType;
+    unattended.optionBits.Set(OptionBit::kUnattended);  // its messages are only written out
+    const ScopedValue settings(gInstallType, unattended);
+    const ScopedValue status(gInstallerStatus, noErr);
 
-  testing::internal::CaptureStderr();
-  OSErr err = noErr;
-  bool reached = true;
-  for (int call = 1; err == noErr && reached; ++call) {
-    host::FailFileCall(call);
-    err = OpenFirstSegment();
-    reached = host::FileCallCount() >= call;
-    host::FailFileCall(0);
-    gDoneFlag = false;
+    std::string messages;
+    bool reached = true;
+    for (int call = 1; reached; ++call) {
+      FileItemRec item = extracts ? *entry : FileItemRec{};
+      FileJob job = {.item = item, .index = int(entry - gfFiles.begin()), .folder = installer.Folder()};
+      if (extracts) {
+        installer.Remove(test.file);  // made in the folder of the job
+        ASSERT_EQ(OpenFirstSegment(), noErr) << test.where;
+      }
+      testing::internal::CaptureStderr();
+      host::FailFileCall(call);
+      extracts ? Extract1File(job) : OpenFirstSegment();
+      reached = host::FileCallCount() >= call;
+      host::FailFileCall(0);
+      messages += testing::internal::GetCapturedStderr();
+      gDoneFlag = false;
+    }
+    CloseSegments();
+    EXPECT_THAT(messages, HasSubstr(test.shown)) << test.where;
+    if (!test.notShown.empty()) {
+      EXPECT_THAT(messages, Not(HasSubstr(test.notShown))) << test.where;
+    }
   }
-  const std::string messages = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(err, ioErr);
-  EXPECT_THAT(messages, HasSubstr("1008:3,-36"));
-  EXPECT_THAT(messages, Not(HasSubstr("1008:22")));
 }
 
 TEST(PlainCopy, OfAFolderGivesItsWindowButNotItsFlags) {
