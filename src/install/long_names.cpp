@@ -8,9 +8,7 @@
 
 bool gPatchLongFileNames = true;
 
-bool UsesLongName(const FileItemRec& item) {
-  return gPatchLongFileNames && HasFriendlySlot(item);
-}
+bool UsesLongName(const FileItemRec& item) { return gPatchLongFileNames && HasFriendlySlot(item); }
 
 Result<FSSpec> EntryItemIn(FolderID folder, const FileItemRec& item) {
   if (!UsesLongName(item)) return NamedItemIn(folder, item.name);
