@@ -350,6 +350,8 @@ TEST_F(Segments, ChildOnSeveralDisksObeysItsParentAndReportsToIt) {
     EXPECT_EQ(run.status, fails ? 1 : 0) << run.errors;
     EXPECT_EQ(machine.Exists("After"), !fails) << fails;
     EXPECT_EQ(machine.Exists("App/last"), !fails) << fails;
+    // The parent goes on once it has the report: the child and its copy end after it, and are reaped here.
+    while (StatusOfCopy() != -1) continue;
   }
 }
 
