@@ -102,12 +102,14 @@ Result<RefNum> SearchMountedDisks(const WantedSegment& wanted) {
   return Failure(fnfErr);
 }
 
+bool IsNamedLikePreviousDisk(const CatInfo& folder, const WantedSegment& wanted) {
+  return wanted.previousDisk && IsNamedLike(folder.spec.name, *wanted.previousDisk);
+}
+
 // For disks that were copied into folders, side by side and each named after its disk.
 Result<RefNum> SearchBeside(FolderID folder, const WantedSegment& wanted) {
   const Result<CatInfo> info = PBGetCatInfoSync(folder);
-  if (!info || !wanted.previousDisk || !IsNamedLike(info->spec.name, *wanted.previousDisk)) {
-    return Failure(fnfErr);
-  }
+  if (!info || !IsNamedLikePreviousDisk(*info, wanted)) return Failure(fnfErr);
   for (const FolderEntry& entry : ListFolder(info->spec.parent()).value_or({})) {
     if (!entry.isFolder || !IsNamedLike(entry.name, *wanted.disk)) continue;
     const Result<FolderID> sibling = FSpGetDirectoryID(ItemIn(info->spec.parent(), entry.name));
@@ -129,7 +131,9 @@ Result<RefNum> SearchNearSource(WantedSegment wanted) {
   if (GetIsFloppy(gVolume)) return Failure(fnfErr);
   const FolderID source = {gVolume, gSourceDirID};
   if (const Result<RefNum> fork = DiskHasSegment(source, wanted)) return fork;
-  if (const Result<RefNum> fork = SearchBeside(source, wanted)) return fork;
+  // A folder named after its disk has its neighbours searched; only another is looked up from.
+  const Result<CatInfo> info = PBGetCatInfoSync(source);
+  if (info && IsNamedLikePreviousDisk(*info, wanted)) return SearchBeside(source, wanted);
   return SearchUpForParentBNDLFolder(source, wanted);
 }
 
