@@ -55,7 +55,8 @@ Result<RefNum> OpenArchive(const FSSpec& program, const std::optional<FSSpec>& b
   return FSpOpenDF(*archive, fsRdPerm);
 }
 
-// A copy that could not be made has been reported.
+// A copy that could not be made has been reported, and is not launched: one made in part would find no
+// archive, and the run would end with nothing installed as though it had gone well.
 [[noreturn]] void RelaunchFromHardDisk() {
   const Result<FSSpec> copy = CopyCDInstallerToHD();
   if (!copy) MyExitToShellSilently(copy.error());

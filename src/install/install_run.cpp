@@ -284,10 +284,11 @@ void ExtractAll(int choice) {
   gEndLeftToExternalCode = false;
   gInstallerStatus = kUserStopped;  // what a parent is told if the program ends in mid-run
   ForgetRecordedError();
-  const OSErr result = PacksChecked(choice) ? Run(choice) : paramErr;
+  const bool accepted = PacksChecked(choice);  // a refusal has said why, and ended an unattended run
+  const OSErr result = accepted ? Run(choice) : paramErr;
 
   if (gRestartDock && gSystemVersion < kFirstSystemWithLiveDock) KillDockProcess();
-  if (gInstallType.IsUnattended()) EndUnattended(result);
+  if (gInstallType.IsUnattended() && accepted) EndUnattended(result);
   if (!gEndLeftToExternalCode) LeaveProgressScreen();
   // The real error also of a run that ends before it starts, so that a parent is not told that it succeeded.
   gInstallerStatus = result != noErr ? result : RecordedError();

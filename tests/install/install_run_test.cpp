@@ -322,4 +322,16 @@ TEST(InstallRun, PrivilegedInstallerTakesItemsForItselfUnlessTheEntrySaysOtherwi
   }
 }
 
+// The refusal has said why: a script is told nothing more, and nothing is installed.
+TEST(InstallRun, ASelectionThatIsRefusedSaysSoOnceAndInstallsNothing) {
+  TestMachine machine;
+  Archive archive;
+  archive.Package("One").File("App/one").In({1});
+  const RunResult run = machine.Install(
+      Bundle(archive).With([](InstallType& settings) { settings.defaultInstallChoice = kCustomChoice; }));
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(std::ranges::count(run.errors, '\n'), 1) << run.errors;  // one message, with no error in it
+  EXPECT_FALSE(machine.Exists("App"));
+}
+
 }  // namespace
