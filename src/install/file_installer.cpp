@@ -51,6 +51,16 @@ OSErr MakeRoom(const FSSpec& place, FileItemRec& item) {
   return folder.error() == dirNFErr ? ReplaceFile(place, item, item.replaceFlags) : folder.error();
 }
 
+// A merge's file is made in the temporary folder and used up, so a file of its name in its target's folder
+// only decides whether the merge goes ahead.
+OSErr LetNamesakeDecide(const FileItemRec& item, const FSSpec& place) {
+  if (FSpGetDirectoryID(place).error() != dirNFErr) return noErr;
+  // It is what the merge goes into: the rule would have the target itself moved aside.
+  if (IsMergeTarget(item, place)) return noErr;
+  // Asked about, never replaced: the user's file would be moved aside and lost for nothing.
+  return ReportCreationError(ReplaceRuleAllows(place, item));
+}
+
 // What may stand in the way of the new file is settled before its contents are looked for. A copy on a disk
 // may be missing, and the user is asked about a folder in its place before that shows.
 OSErr SettlePlace(FileJob& job) {
@@ -62,8 +72,9 @@ OSErr SettlePlace(FileJob& job) {
   job.file = *place;
   // Before the question about a folder, or a folder moved aside would leave the rule nothing to replace.
   if (OSErr err = CheckReplaceExists(ItemExists(*place), job.item)) return err;
-  // A merge's file is made elsewhere: a folder moved aside for it would be lost for nothing.
-  if (IsUsedUp(job.item) || job.item.diskNumber == 0 || !FSpGetDirectoryID(*place)) return noErr;
+  // Nothing is asked about a folder in a merge's place: moved aside, it would be lost for nothing.
+  if (IsMergedIntoFile(job.item)) return LetNamesakeDecide(job.item, *place);
+  if (job.item.diskNumber == 0 || !FSpGetDirectoryID(*place)) return noErr;
   return ReportCreationError(FileFolderReplace(job.item, *place, ItemKind::kFile));
 }
 

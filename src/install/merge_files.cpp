@@ -43,6 +43,11 @@ OSErr MergeInto(const FSSpec& target, const FileItemRec& item, const FSSpec& sou
   return err;
 }
 
+Result<FSSpec> InstalledFileOf(const FileItemRec& target) {
+  const FolderID folder = target.installedFolder();
+  return target.IsAction() ? NamedItemIn(folder, target.secondName) : CatalogItemIn(folder, target);
+}
+
 }  // namespace
 
 OSErr FixMergeFiles(const FileItemRec& item, const FSSpec& source) {
@@ -53,9 +58,7 @@ OSErr FixMergeFiles(const FileItemRec& item, const FSSpec& source) {
   if (target.IsFolder()) return noErr;  // the file was simply installed into it
 
   if (target.flags.Has(ItemFlag::kInstalled)) {
-    const FolderID folder = target.installedFolder();
-    const Result<FSSpec> file =
-        target.IsAction() ? NamedItemIn(folder, target.secondName) : CatalogItemIn(folder, target);
+    const Result<FSSpec> file = InstalledFileOf(target);
     if (OSErr err = file ? MergeInto(*file, item, source) : file.error()) return err;
   }
   DiscardUsedUpFile(source);
@@ -66,4 +69,11 @@ bool IsMergedIntoFile(const FileItemRec& item) {
   if (item.locationKind != LocationKind::kMerge) return false;
   const int index = UniqueID2Index(item.linkedID);
   return index >= 0 && !gfFiles[index].IsFolder();
+}
+
+bool IsMergeTarget(const FileItemRec& item, const FSSpec& file) {
+  const int index = UniqueID2Index(item.linkedID);
+  if (index < 0 || !gfFiles[index].flags.Has(ItemFlag::kInstalled)) return false;
+  const Result<FSSpec> target = InstalledFileOf(gfFiles[index]);
+  return target && *target == file;
 }

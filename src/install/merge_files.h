@@ -12,3 +12,6 @@ OSErr FixMergeFiles(const FileItemRec& item, const FSSpec& source);
 
 // Whether `FixMergeFiles` will use the entry's file up. One that is linked to a folder only goes into it.
 bool IsMergedIntoFile(const FileItemRec& item);
+
+// Whether `file` is the one that `FixMergeFiles` adds the entry's file to.
+bool IsMergeTarget(const FileItemRec& item, const FSSpec& file);

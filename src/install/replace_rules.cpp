@@ -98,6 +98,11 @@ OSErr ReplaceFile(const FSSpec& existing, FileItemRec& item, ReplaceFlags flags)
   return MoveItemAside(existing, isSystemItem ? LastResort::kMovedItemsFolder : LastResort::kNone);
 }
 
+OSErr ReplaceRuleAllows(const FSSpec& existing, const FileItemRec& item) {
+  const Result<CatInfo> old = GetCatalogNameInfo(existing);
+  return old ? Decide(item, *old, item.replaceFlags) : old.error();
+}
+
 OSErr FileFolderReplace(const FileItemRec& item, const FSSpec& place, ItemKind arriving) {
   const Message question =
       arriving == ItemKind::kFolder ? msg::kAskReplaceFileWithFolder : msg::kAskReplaceFolderWithFile;

@@ -9,6 +9,10 @@ extern bool gReplaceAll;  // the user has answered for the rest of the run
 // back. kSkipped when the old item stays. A file entry takes over the old file's place in the Finder.
 OSErr ReplaceFile(const FSSpec& existing, FileItemRec& item, ReplaceFlags flags);
 
+// The rule's answer alone, asked where the rule asks, for an item that stays as it is whatever it says: noErr
+// when the entry goes ahead, kSkipped when the rule keeps the item, kUserStopped, or the error of reading it.
+OSErr ReplaceRuleAllows(const FSSpec& existing, const FileItemRec& item);
+
 enum class ItemKind { kFile, kFolder };
 // Asks about a file that stands where a folder is to go, or the reverse, and moves it aside. kUserStopped
 // when the user declines.

@@ -267,6 +267,51 @@ TEST(Extraction, MergeThatOnlyReplacesNeedsANamesake) {
   EXPECT_THAT(machine.List("App"), ElementsAre("Patch", "Patch/inner", "Tool"));
 }
 
+// A file of the merge's name in its target's folder lets the rule decide whether the merge goes ahead, and
+// stays as it is either way. The user's file is newer than the archive.
+TEST(Extraction, MergeOverAFileOfItsNameGoesAheadOnlyWhereItsRuleWouldReplace) {
+  using enum ReplaceRule;
+  struct Case {
+    std::string merge;
+    ReplaceRule rule;
+    bool usersFile;  // at App/Patch
+    bool merged;
+  };
+  const Case cases[] = {
+      {"Patch", kNever, true, false}, {"Patch", kIfNewer, true, false}, {"Patch", kAlways, true, true},
+      {"Patch", kNever, false, true}, {"Tool", kNever, false, true},  // its namesake is its target
+  };
+  for (const bool onDisk : {false, true}) {
+    for (const auto& [merge, rule, usersFile, merged] : cases) {
+      const std::string label = merge + " by rule " + std::to_string(int(rule)) +
+                                (usersFile ? " over the user's file" : "") + (onDisk ? " from a disk" : "");
+      TestMachine machine({{"Downloads/" + merge, "two"}});
+      if (usersFile) machine.Put("App/Patch", "the user's");
+      Archive archive;
+      archive.File("App/Tool", "head ").ID(1).File(merge, "two").MergeInto(1).Replace(rule);
+      if (onDisk) archive.OnDisk(1);
+      ASSERT_THAT(machine.Install(archive), Succeeded()) << label;
+      EXPECT_EQ(machine.Read("App/Tool"), merged ? "head two" : "head ") << label;
+      EXPECT_EQ(machine.List("App").size(), usersFile ? 2U : 1U) << label;
+      if (usersFile) {
+        EXPECT_EQ(machine.Read("App/Patch"), "the user's") << label;
+      }
+    }
+  }
+
+  // The rule that asks asks about the user's file as about any other.
+  TestMachine machine({{"App/Patch", "the user's"}});
+  Archive archive;
+  archive.File("App/Tool", "head ").ID(1).File("Patch", "two").MergeInto(1).Replace(kAsk);
+  machine.Write(Bundle(archive).Wizard());
+  UserDriver user(machine);
+  user.Click("Install");
+  user.Click("Keep");
+  user.WaitFor("Quit");
+  EXPECT_EQ(machine.Read("App/Tool"), "head ");
+  EXPECT_EQ(machine.Read("App/Patch"), "the user's");
+}
+
 // An install location of the merge's number sends it on without its target, which is then found to have
 // failed. Its forks were counted as they were read.
 TEST(Extraction, MergeThatIsGivenUpAfterTheFileWasFilledCountsItOnce) {
