@@ -38,6 +38,8 @@ Result<FSSpec> CreateTemporaryFile(VRefNum volume) {
     const FSSpec file = ItemIn(*folder, NumToString(number++));
     const OSErr err = CreateFile(file);
     if (err == noErr) return file;
+    // A name that is taken goes to the next number: what holds it, a shadow file or an item moved aside, is
+    // still wanted.
     if (err != dupFNErr) return Failure(err);
   }
 }
