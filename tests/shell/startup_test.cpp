@@ -209,7 +209,8 @@ void PutLaunchers(TestMachine& machine) {
   PutProgram(machine, "Downloads/install.sh", ScriptRunning());
   PutProgram(machine, "Downloads/open.sh", ScriptRunning({"usr/bin/xdg-open"}));
   PutProgram(machine, "Downloads/files-open.sh", ScriptRunning({"usr/bin/nautilus", "usr/bin/xdg-open"}));
-  // Through a shell that QUENNELBRY_ROOT does not put on this machine, as a terminal outside it would be.
+  // Through a shell started without QUENNELBRY_ROOT, which names it for the installer alone, as one does in a
+  // terminal.
   PutProgram(machine, "Downloads/outside.sh",
              "#!/bin/sh\nexec env -u QUENNELBRY_ROOT /bin/sh -c "
              "'QUENNELBRY_ROOT=\"$0\" \"$1\"; exit $?' \"$QUENNELBRY_ROOT\" \"$1\"\n");
@@ -233,7 +234,7 @@ void QuitInstaller() {
 }  // namespace
 
 // The desktop's file manager, dock or panel and the installer builder open the installer for a user; a shell,
-// a script or any other program merely runs it. A launcher that is no process of this machine cannot be told.
+// a script or any other program merely runs it, whatever QUENNELBRY_ROOT it was started with.
 TEST(Startup, OnlyWhatTheDesktopLaunchedCountsAsOpenedByTheUser) {
   const struct {
     std::string launcher;
@@ -244,7 +245,7 @@ TEST(Startup, OnlyWhatTheDesktopLaunchedCountsAsOpenedByTheUser) {
       {"usr/bin/plasmashell", {}, true},
       {"opt/Builder.app/Contents/MacOS/Builder", {}, true},
       {"Downloads/files-open.sh", {}, true},  // the file manager, by way of xdg-open
-      {"Downloads/outside.sh", {}, true},
+      {"Downloads/outside.sh", {}, false},
       {"Downloads/install.sh", {}, false},
       {"Downloads/open.sh", {}, false},  // the script, by way of xdg-open
       {"Downloads/install.sh", true, true},

@@ -33,8 +33,7 @@ ProcessSerialNumber GetCurrentProcess();
 
 // The process that started this one: the program that launched it with our events, else its parent on the
 // host, past programs that only start others. A file manager of the desktop is described as the Finder; its
-// docks, panels and the session's launchers as the Dock. kNoProcess when the parent cannot be read, or
-// belongs to no process of this machine.
+// docks, panels and the session's launchers as the Dock. kNoProcess when the parent cannot be read.
 ProcessSerialNumber GetLauncher();
 
 // Those that run at this moment, this one among them.
