@@ -19,6 +19,8 @@ constexpr size_t kLongestKernelName = 15;
 constexpr int kMostStarters = 8;
 
 std::optional<Launcher> gStandIn;
+// As it was when first read: a script that ends after it started the installer was its launcher all the same.
+std::optional<Launcher> gFound;
 
 // Programs that start another for whoever started them, and may still wait for it. env and systemd-run
 // --scope become the program that they start, and leave nothing to look past.
@@ -96,12 +98,7 @@ std::optional<ProcessFacts> ReadProcess(pid_t process) {
   return ProcessFacts{parent, std::move(launcher)};
 }
 
-}  // namespace
-
-void StandInForLauncher(std::optional<Launcher> launcher) { gStandIn = std::move(launcher); }
-
-std::optional<Launcher> FindLauncher() {
-  if (gStandIn) return gStandIn;
+std::optional<Launcher> ReadLauncher() {
   pid_t process = getppid();
   for (int starters = 0; starters <= kMostStarters; ++starters) {
     std::optional<ProcessFacts> facts = ReadProcess(process);
@@ -110,6 +107,19 @@ std::optional<Launcher> FindLauncher() {
     process = facts->parent;
   }
   return std::nullopt;
+}
+
+}  // namespace
+
+void StandInForLauncher(std::optional<Launcher> launcher) {
+  gStandIn = std::move(launcher);
+  gFound.reset();
+}
+
+std::optional<Launcher> FindLauncher() {
+  if (gStandIn) return gStandIn;
+  if (!gFound) gFound = ReadLauncher();
+  return gFound;
 }
 
 }  // namespace host
