@@ -154,9 +154,12 @@ RunResult RunningInstaller::Wait() {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   pid_ = 0;
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : kSignalStatus + WTERMSIG(status),
-          Contents(WithSuffix(reports_, ".errors")).value_or(""),
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : kSignalStatus + WTERMSIG(status), Errors(),
           std::stoi(Contents(WithSuffix(reports_, ".calls")).value_or("0"))};
+}
+
+std::string RunningInstaller::Errors() const {
+  return Contents(WithSuffix(reports_, ".errors")).value_or("");
 }
 
 TestMachine::TestMachine(std::initializer_list<std::pair<std::string_view, std::string_view>> files) {

@@ -47,6 +47,8 @@ class RunningInstaller {
   pid_t pid() const { return pid_; }
   // Fails the test, and kills it, when it has not ended within a minute.
   RunResult Wait();
+  // What it, and any copy of it that carries on after it, have written to standard error so far.
+  std::string Errors() const;
 
  private:
   pid_t pid_;
