@@ -22,6 +22,11 @@ constexpr int kUserDomainSelector = 4;
 
 enum Requirement { kInFrench, kNotInFrench };
 
+// The setting that says whether a user opened the installer, whoever launched it: its first byte.
+constexpr OSType kLaunchOverrideType = "lffo"_os;
+constexpr ResID kLaunchOverrideID = 5000;
+constexpr std::string_view kOpenedByUser = "\1";
+
 const std::vector<int> kWithProgram = {kEasy, kProgram, kProgramOnly};
 
 constexpr int kFirstCalendarYear = 2000;
@@ -200,6 +205,10 @@ Bundle AlmanacInstaller(Attendance attendance) {
       .Set(PrefBit::kOfferUninstall)
       .Set(PrefBit::kListWithItem2);
   installer.Set(OptionBit::kMustScrollLicense);
+  // The sample is there to be looked at, so it shows its splash screen and offers the registration in its
+  // menu however it was started: `scripts/run`, a shell script, launches it, and would otherwise count as a
+  // program that merely runs it.
+  installer.Resource(kLaunchOverrideType, kLaunchOverrideID, kOpenedByUser);
   installer.Resources(CompileFolder(SampleFolder() / "resources"));
   installer.Copy(".", SampleFolder() / "Contents");
   AddRegistration(installer);

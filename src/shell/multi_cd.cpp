@@ -109,7 +109,7 @@ Result<FSSpec> CopyCDInstallerToHD() {
 
 void HandOverToCopy(const FSSpec& copy) {
   // As a program that speaks our events, so that a parent's install event that waits here reaches it.
-  const Result<ProcessSerialNumber> launched = LSOpenApplication(copy);
+  const Result<ProcessSerialNumber> launched = LSOpenApplication(copy, LaunchRole::kSuccessor);
   if (!launched) MyExitToShellSilently(launched.error());
   const Relaunch relaunch = PassOnWaitingInstall(*launched);
   if (!IsWatched(relaunch)) MyExitToShellSilently(noErr);

@@ -78,10 +78,13 @@ Result<Relaunch> StartPrivilegedCopy() {
   // An unattended run asks nothing and writes its messages to standard error rather than showing them: this
   // notice is for a person, and a script that started the run would have it flash up on a display for nobody.
   const DialogRunner notice(gInstallType.IsUnattended() ? nullptr : SetupDialog(kRelaunchDialogID));
-  const Result<ProcessSerialNumber> copy = AuthorizationExecuteWithPrivileges(*executable, [] {
-    if (TerminationRequested()) MyExitToShell(kUserStopped);
-    ServeEvents();
-  });
+  const Result<ProcessSerialNumber> copy = AuthorizationExecuteWithPrivileges(
+      *executable,
+      [] {
+        if (TerminationRequested()) MyExitToShell(kUserStopped);
+        ServeEvents();
+      },
+      LaunchRole::kSuccessor);
   if (!copy) return copy.failure();
 
   // The copy is held back until this process next looks at its events.

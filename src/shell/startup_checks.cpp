@@ -65,11 +65,14 @@ void CheckForNonFinderLaunch() {
     gLaunchedFromFinder = !setting->empty() && setting->front() != 0;
     return;
   }
+  // A copy that carries on for the installer asks who opened that one: its own launcher, the installer, would
+  // hide the splash screen and the registration from a user who opened the installer from the desktop.
+  const Result<ProcessInfoRec> opener = GetProcessInformation(GetOpener());
+  if (!opener) return;
+  gLaunchedFromFinder = IsAmong(kUserLaunchers, opener->processSignature);
   // An installer that hands over to a copy of itself is no parent: the copy takes its place before the user.
-  const Result<ProcessInfoRec> launcher = GetProcessInformation(GetLauncher());
-  if (!launcher || IsOwnCopy(launcher->processNumber) || Check4MultiCDInstall()) return;
-  gCallerPSN = launcher->processNumber;
-  gLaunchedFromFinder = IsAmong(kUserLaunchers, launcher->processSignature);
+  if (IsOwnCopy(GetLauncher()) || Check4MultiCDInstall()) return;
+  gCallerPSN = opener->processNumber;
 }
 
 // By the kernel's name for the machine: `uname -p` prints "unknown" on this host, and a test of what it

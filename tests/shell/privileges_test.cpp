@@ -44,12 +44,21 @@ class Privileges : public testing::Test {
     machine_.PutFolder("System");
   }
 
-  RunningInstaller StartAsNobody(const Bundle& bundle) {
+  // By way of `launcher`, a program of the machine, where one is given.
+  RunningInstaller StartAsNobody(const Bundle& bundle, std::string_view launcher = {}) {
     const std::string executable = bundle.WriteTo(machine_.Path(TestMachine::kBundle));
+    const std::string launcherPath = machine_.Path(launcher);
     return machine_.Start(TestMachine::kBundle, {.prepare = [&] {
-                            execl("/usr/bin/setpriv", "setpriv", "--reuid=65534", "--regid=65534",
-                                  "--clear-groups", "--inh-caps=+setuid,+setgid",
-                                  "--ambient-caps=+setuid,+setgid", executable.c_str(), nullptr);
+                            std::vector<const char*> arguments = {"setpriv",
+                                                                  "--reuid=65534",
+                                                                  "--regid=65534",
+                                                                  "--clear-groups",
+                                                                  "--inh-caps=+setuid,+setgid",
+                                                                  "--ambient-caps=+setuid,+setgid"};
+                            if (!launcher.empty()) arguments.push_back(launcherPath.c_str());
+                            arguments.push_back(executable.c_str());
+                            arguments.push_back(nullptr);
+                            execv("/usr/bin/setpriv", const_cast<char**>(arguments.data()));
                             _exit(EXIT_FAILURE);
                           }});
   }
@@ -82,6 +91,21 @@ TEST_F(Privileges, TheFirstCopyEndsAsTheSecondDoes) {
   machine_.AddCommand("pkexec", kGrant);
   EXPECT_EQ(StartAsNobody(Privileged(Archive().File("System/Tool").FailingStop())).Wait().status, 1);
   EXPECT_THAT(machine_.List("System"), ElementsAre());
+}
+
+// The copy carries on for the first, and was opened by whoever opened that one: the desktop's file manager is
+// a user, the program that runs the tests is not.
+TEST_F(Privileges, TheCopyWasOpenedByWhoeverOpenedTheFirstCopy) {
+  machine_.AddCommand("pkexec", kGrant);
+  constexpr std::string_view kFileManager = "usr/bin/nautilus";
+  machine_.Put(kFileManager, AsText(ReadHostFile(BuildFolder() / "stand-in-launcher")));
+  std::filesystem::permissions(machine_.Path(kFileManager), std::filesystem::perms(0755));
+  for (const std::string_view launcher : {std::string_view(), kFileManager}) {
+    const RunResult run =
+        StartAsNobody(WithStartupForm(Privileged(Archive().File("System/Tool"))), launcher).Wait();
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(run.errors.find(kStartupFormText) != std::string::npos, !launcher.empty()) << run.errors;
+  }
 }
 
 TEST_F(Privileges, TheCopyThatQuitsTheOtherApplicationsLeavesTheFirstCopyAlone) {

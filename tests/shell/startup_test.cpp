@@ -1,4 +1,5 @@
 #include "archive/install_choices.h"
+#include "install/support.h"
 #include "platform/core/text_encoding.h"
 #include "platform/system/processes.h"
 #include "screens/easy_screen.h"
@@ -6,7 +7,6 @@
 #include "shell/run_state.h"
 #include "shell/startup_checks.h"
 #include "support.h"
-#include "support/form_writer.h"
 #include "support/own_process.h"
 #include "support/user_driver.h"
 
@@ -161,28 +161,6 @@ INSTANTIATE_TEST_SUITE_P(, LaunchOverride, testing::Bool());
 
 namespace {
 
-constexpr std::string_view kStartupFormText = "Register before you begin";
-
-// Asks for the registration at start-up, which, like the splash screen, is for a user who opened the
-// installer. Nobody answers it without a display, and its text goes to standard error.
-Bundle WithStartupForm(std::optional<bool> launchOverride) {
-  ResourceMap resources;
-  Form(300, 100)
-      .Text({20, 20, 260, 16}, kStartupFormText)
-      .Button({200, 60, 80, 26}, "Later", Behavior::kCancel)
-      .Default()
-      .AddTo(resources, 5000);
-  AddFormLayout(resources, 1, {{5000}});
-  AddDestinations(resources, {{.mailTo = "to", .mailFrom = "from", .mailSubject = "Hi"}});
-  Bundle bundle = OneFile().Wizard().Resources(resources).Set(FlowFlag::kOfferRegistration);
-  bundle.With([](InstallType& settings) {
-    settings.formTiming = FormTiming::kAtStartup;
-    settings.formLayoutID = 1;
-  });
-  if (launchOverride) bundle.Resource("lffo"_os, 5000, std::string(1, *launchOverride ? '\1' : '\0'));
-  return bundle;
-}
-
 void PutProgram(TestMachine& machine, std::string_view path, std::string_view contents) {
   machine.Put(path, contents);
   fs::permissions(machine.Path(path), fs::perms::owner_all);
@@ -209,31 +187,34 @@ void PutLaunchers(TestMachine& machine) {
   PutProgram(machine, "Downloads/install.sh", ScriptRunning());
   PutProgram(machine, "Downloads/open.sh", ScriptRunning({"usr/bin/xdg-open"}));
   PutProgram(machine, "Downloads/files-open.sh", ScriptRunning({"usr/bin/nautilus", "usr/bin/xdg-open"}));
-  // Through a shell that QUENNELBRY_ROOT does not put on this machine, as a terminal outside it would be.
+  // Through a shell started without QUENNELBRY_ROOT, which names it for the installer alone, as one does in a
+  // terminal.
   PutProgram(machine, "Downloads/outside.sh",
              "#!/bin/sh\nexec env -u QUENNELBRY_ROOT /bin/sh -c "
              "'QUENNELBRY_ROOT=\"$0\" \"$1\"; exit $?' \"$QUENNELBRY_ROOT\" \"$1\"\n");
 }
 
-// The one on the machine that speaks our events. It is asked to quit, which it does once it has started up.
-void QuitInstaller() {
-  const auto isInstaller = [](const ProcessInfoRec& process) {
+// One on the machine that speaks our events.
+std::optional<ProcessInfoRec> FindInstaller() {
+  const std::vector<ProcessInfoRec> processes = GetProcessList();
+  const auto found = std::ranges::find_if(processes, [](const ProcessInfoRec& process) {
     return int32_t(process.processNumber) > 0 && process.processNumber != GetCurrentProcess();
-  };
+  });
+  return found != processes.end() ? std::optional(*found) : std::nullopt;
+}
+
+// It is asked to quit, which it does once it has started up.
+void QuitInstaller() {
   std::optional<ProcessInfoRec> installer;
-  ASSERT_TRUE(Eventually([&] {
-    const std::vector<ProcessInfoRec> processes = GetProcessList();
-    const auto found = std::ranges::find_if(processes, isInstaller);
-    if (found != processes.end()) installer = *found;
-    return installer.has_value();
-  })) << "the installer never entered the process list";
+  ASSERT_TRUE(Eventually([&] { return (installer = FindInstaller()).has_value(); }))
+      << "the installer never entered the process list";
   EXPECT_EQ(SendEvent(int32_t(installer->processNumber), "aevt quit"), 0);
 }
 
 }  // namespace
 
 // The desktop's file manager, dock or panel and the installer builder open the installer for a user; a shell,
-// a script or any other program merely runs it. A launcher that is no process of this machine cannot be told.
+// a script or any other program merely runs it, whatever QUENNELBRY_ROOT it was started with.
 TEST(Startup, OnlyWhatTheDesktopLaunchedCountsAsOpenedByTheUser) {
   const struct {
     std::string launcher;
@@ -244,7 +225,7 @@ TEST(Startup, OnlyWhatTheDesktopLaunchedCountsAsOpenedByTheUser) {
       {"usr/bin/plasmashell", {}, true},
       {"opt/Builder.app/Contents/MacOS/Builder", {}, true},
       {"Downloads/files-open.sh", {}, true},  // the file manager, by way of xdg-open
-      {"Downloads/outside.sh", {}, true},
+      {"Downloads/outside.sh", {}, false},
       {"Downloads/install.sh", {}, false},
       {"Downloads/open.sh", {}, false},  // the script, by way of xdg-open
       {"Downloads/install.sh", true, true},
@@ -254,12 +235,34 @@ TEST(Startup, OnlyWhatTheDesktopLaunchedCountsAsOpenedByTheUser) {
     SCOPED_TRACE(launch.launcher + " " + testing::PrintToString(launch.launchOverride));
     TestMachine machine;
     PutLaunchers(machine);
-    machine.Write(WithStartupForm(launch.launchOverride));
+    machine.Write(WithStartupForm(OneFile().Wizard(), launch.launchOverride));
     RunningInstaller installer = machine.Start(TestMachine::kBundle, {.launcher = launch.launcher});
     QuitInstaller();
     const RunResult result = installer.Wait();
     EXPECT_EQ(result.status, 0) << result.errors;
     EXPECT_EQ(result.errors.find(kStartupFormText) != std::string::npos, launch.isUsers) << result.errors;
+  }
+}
+
+// An installer on several disks hands over to its copy on the hard disk, which was opened by whoever opened
+// the installer, although the installer itself launched it.
+TEST(Startup, TheCopyOfAnInstallerOnSeveralDisksWasOpenedByWhoeverOpenedTheInstaller) {
+  constexpr std::string_view kOnDisk = "Volumes/Disk 1/Setup.app";
+  const Archive archive =
+      Archive().SegmentSize(100'000).Disk("Disk 1").Disk("Disk 2", kCDROMDisk).File("Tool", Noise(150'000));
+  for (const auto& [launcher, isUsers] :
+       {std::pair<std::string, bool>{"Downloads/install.sh", false}, {"usr/bin/nautilus", true}}) {
+    SCOPED_TRACE(launcher);
+    TestMachine machine;
+    PutLaunchers(machine);
+    WithStartupForm(Bundle(archive).Wizard()).SegmentAt(2, "../Disk 2/data").WriteTo(machine.Path(kOnDisk));
+    for (const std::string_view disk : {"Disk 1", "Disk 2"}) machine.LockVolume(disk);
+
+    RunningInstaller first = machine.Start(kOnDisk, {.launcher = launcher});
+    EXPECT_EQ(first.Wait().status, 0);
+    QuitInstaller();
+    EXPECT_TRUE(Eventually([] { return !FindInstaller(); })) << "the copy did not end";
+    EXPECT_EQ(first.Errors().find(kStartupFormText) != std::string::npos, isUsers) << first.Errors();
   }
 }
 

@@ -12,6 +12,7 @@
 #include "platform/system/host_event_socket.h"
 #include "plugin/probe.h"
 #include "support/folders.h"
+#include "support/form_writer.h"
 #include "support/test_machine.h"
 
 inline Bundle& AddProbe(Bundle& bundle, const std::string& name = "Probe.bundle") {
@@ -43,6 +44,28 @@ inline Archive Parent(const LaunchOptions& options = Silent()) {
       .SubLaunch("Child.app", BytesOf(options))
       .Target(TargetKind::kFolder)
       .File("After");
+}
+
+constexpr std::string_view kStartupFormText = "Register before you begin";
+
+// Asks for the registration at start-up, which, like the splash screen, is for a user who opened the
+// installer. Nobody answers it without a display, and its text goes to standard error.
+inline Bundle WithStartupForm(Bundle bundle, std::optional<bool> launchOverride = {}) {
+  ResourceMap resources;
+  Form(300, 100)
+      .Text({20, 20, 260, 16}, kStartupFormText)
+      .Button({200, 60, 80, 26}, "Later", Behavior::kCancel)
+      .Default()
+      .AddTo(resources, 5000);
+  AddFormLayout(resources, 1, {{5000}});
+  AddDestinations(resources, {{.mailTo = "to", .mailFrom = "from", .mailSubject = "Hi"}});
+  bundle.Resources(resources).Set(FlowFlag::kOfferRegistration);
+  bundle.With([](InstallType& settings) {
+    settings.formTiming = FormTiming::kAtStartup;
+    settings.formLayoutID = 1;
+  });
+  if (launchOverride) bundle.Resource("lffo"_os, 5000, std::string(1, *launchOverride ? '\1' : '\0'));
+  return bundle;
 }
 
 // False when it has not come true within a minute.

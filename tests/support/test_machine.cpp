@@ -21,6 +21,7 @@
 #include "platform/files/names.h"
 #include "platform/files/resources.h"
 #include "platform/files/volumes.h"
+#include "platform/system/host_launcher.h"
 #include "platform/ui/host_events.h"
 #include "shell/application.h"
 
@@ -105,6 +106,7 @@ fs::path ExecutableIn(const fs::path& bundle) { return bundle / "Contents/MacOS/
 [[noreturn]] void RunForked(const fs::path& executable, const RunOptions& options, const fs::path& reports) {
   host::ForgetVolumes();
   host::SetExecutablePath(executable);
+  host::StandInForLauncher(std::nullopt);  // this process, which forked it, is its launcher
   host::SetClockRate(options.clockRate);
   if (options.prepare) options.prepare();
   host::FailFileCall(options.failFileCall, options.failWith);
@@ -152,9 +154,12 @@ RunResult RunningInstaller::Wait() {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   pid_ = 0;
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : kSignalStatus + WTERMSIG(status),
-          Contents(WithSuffix(reports_, ".errors")).value_or(""),
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : kSignalStatus + WTERMSIG(status), Errors(),
           std::stoi(Contents(WithSuffix(reports_, ".calls")).value_or("0"))};
+}
+
+std::string RunningInstaller::Errors() const {
+  return Contents(WithSuffix(reports_, ".errors")).value_or("");
 }
 
 TestMachine::TestMachine(std::initializer_list<std::pair<std::string_view, std::string_view>> files) {
@@ -175,6 +180,7 @@ TestMachine::TestMachine(std::initializer_list<std::pair<std::string_view, std::
 // QUENNELBRY_ROOT stays set, so that nothing which runs later can reach the real machine.
 TestMachine::~TestMachine() {
   host::FailFileCall(0);
+  host::StandInForLauncher(std::nullopt);
   // They lie on this machine, and the next test in this process must not find them open.
   for (RefNum file; (file = CurResFile()) != kResFileNotOpened;) CloseResFile(file);
   host::ForgetVolumes();
@@ -295,4 +301,8 @@ RunResult TestMachine::Install(const Bundle& bundle, const RunOptions& options) 
   return Run(kBundle, options);
 }
 
-void TestMachine::Enter(std::string_view bundle) { host::SetExecutablePath(ExecutableIn(Path(bundle))); }
+void TestMachine::Enter(std::string_view bundle) {
+  host::SetExecutablePath(ExecutableIn(Path(bundle)));
+  host::StandInForLauncher(
+      host::Launcher{.pid = getppid(), .name = "gnome-shell", .kind = host::LauncherKind::kDesktop});
+}

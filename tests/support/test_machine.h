@@ -24,8 +24,7 @@ struct RunResult {
 struct RunOptions {
   std::string display;  // that of a `RealDisplay`; without one, nobody sees the windows
   // A program of the machine, such as "usr/bin/nautilus", that is given the path of the bundle's executable
-  // to start. Without one the installer is a child of this process, which was started on no machine: it
-  // cannot tell who launched it, and counts as opened by the user.
+  // to start. Without one the installer is a child of this process, a program that merely runs it.
   std::string launcher;
 
   // Calls `RunInstaller` in a child of this process, which must not have opened a window, in place of running
@@ -48,6 +47,8 @@ class RunningInstaller {
   pid_t pid() const { return pid_; }
   // Fails the test, and kills it, when it has not ended within a minute.
   RunResult Wait();
+  // What it, and any copy of it that carries on after it, have written to standard error so far.
+  std::string Errors() const;
 
  private:
   pid_t pid_;
@@ -109,7 +110,8 @@ class TestMachine {
   void Write(const Bundle& bundle);
   RunResult Install(const Bundle& bundle, const RunOptions& options = {});
 
-  // Makes this process take the bundle for its own, for a test that calls the engine directly.
+  // Makes this process take the bundle for its own, for a test that calls the engine directly. Its launcher
+  // is then the desktop's, as for an installer that a user opened.
   void Enter(std::string_view bundle);
 
  private:

@@ -10,8 +10,6 @@
 #include <sstream>
 #include <string_view>
 
-#include "platform/core/host_environment.h"
-
 namespace host {
 namespace {
 
@@ -19,7 +17,10 @@ namespace {
 constexpr size_t kLongestKernelName = 15;
 // A line of programs that only start others is never this long.
 constexpr int kMostStarters = 8;
-constexpr std::string_view kRootVariable = "QUENNELBRY_ROOT=";
+
+std::optional<Launcher> gStandIn;
+// As it was when first read: a script that ends after it started the installer was its launcher all the same.
+std::optional<Launcher> gFound;
 
 // Programs that start another for whoever started them, and may still wait for it. env and systemd-run
 // --scope become the program that they start, and leave nothing to look past.
@@ -65,20 +66,6 @@ std::optional<std::string> RealExecutable(pid_t process) {
 
 std::string LastComponent(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 
-// The environment with which the process was started names the same QUENNELBRY_ROOT, or none where this one
-// has none. That of another user's process cannot be read: such a process is the host's own.
-bool IsOnThisMachine(pid_t process) {
-  const std::optional<std::string> environment = ReadProcFile(process, "environ");
-  if (!environment) return Root().empty();
-  std::string setting;
-  for (std::string_view rest = *environment; !rest.empty();) {
-    const std::string_view variable = rest.substr(0, rest.find('\0'));
-    if (variable.starts_with(kRootVariable)) setting = variable.substr(kRootVariable.size());
-    rest.remove_prefix(std::min(variable.size() + 1, rest.size()));
-  }
-  return RootNamedBy(setting.c_str()) == Root();
-}
-
 struct ProcessFacts {
   pid_t parent = 0;
   Launcher launcher;
@@ -111,17 +98,28 @@ std::optional<ProcessFacts> ReadProcess(pid_t process) {
   return ProcessFacts{parent, std::move(launcher)};
 }
 
-}  // namespace
-
-std::optional<Launcher> FindLauncher() {
+std::optional<Launcher> ReadLauncher() {
   pid_t process = getppid();
   for (int starters = 0; starters <= kMostStarters; ++starters) {
     std::optional<ProcessFacts> facts = ReadProcess(process);
-    if (!facts || !IsOnThisMachine(process)) return std::nullopt;
+    if (!facts) return std::nullopt;
     if (!IsAmong(kStarters, facts->launcher.name)) return std::move(facts->launcher);
     process = facts->parent;
   }
   return std::nullopt;
+}
+
+}  // namespace
+
+void StandInForLauncher(std::optional<Launcher> launcher) {
+  gStandIn = std::move(launcher);
+  gFound.reset();
+}
+
+std::optional<Launcher> FindLauncher() {
+  if (gStandIn) return gStandIn;
+  if (!gFound) gFound = ReadLauncher();
+  return gFound;
 }
 
 }  // namespace host

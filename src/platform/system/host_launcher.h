@@ -22,9 +22,13 @@ struct Launcher {
   LauncherKind kind = LauncherKind::kProgram;
 };
 
-// This process's parent, or, where that only starts programs for another (xdg-open, gio), that one's. None
-// where it cannot be read, or belongs to another machine: under QUENNELBRY_ROOT only a process whose
-// environment names the same root counts, as a chroot would see no process outside it.
+// This process's parent, or, where that only starts programs for another (xdg-open, gio), that one's, with
+// whatever QUENNELBRY_ROOT it was started. It is read when first asked for, and kept. None where it cannot be
+// read.
 std::optional<Launcher> FindLauncher();
+
+// The seam at which a test says who launched the installer that it runs in its own process: from now on
+// `FindLauncher` gives `launcher` while there is one, and else reads the host afresh.
+void StandInForLauncher(std::optional<Launcher> launcher);
 
 }  // namespace host

@@ -26,12 +26,13 @@ constexpr int kGatePollMilliseconds = 20;
 std::vector<Launch> gLaunches;
 std::set<ProcessSerialNumber> gSucceeded;
 std::shared_ptr<Connection> gLauncherChannel;
+std::optional<AppleEvent> gLaunchersOpener;
 
 bool IsLayerEvent(const AppleEvent& event, OSType eventID) {
   return event.eventClass == kLayerEventClass && event.eventID == eventID;
 }
 
-Result<Launch> StartWithChannel(std::vector<std::string> arguments) {
+Result<Launch> StartWithChannel(std::vector<std::string> arguments, const std::optional<AppleEvent>& opener) {
   auto [ours, theirs] = NewEventSocketPair();
   if (!ours) return Failure(tmfoErr);
   Launch launch = {.executable = arguments.back()};
@@ -42,6 +43,7 @@ Result<Launch> StartWithChannel(std::vector<std::string> arguments) {
   launch.channel = std::make_shared<Connection>(std::move(ours), ProcessSerialNumber(*child));
   launch.channel->Send(
       {AppleEvent{kLayerEventClass, kSessionEvent}.PutText(keyDirectObject, SessionVariables())});
+  if (opener) launch.channel->Send({*opener});
   return launch;
 }
 
@@ -79,15 +81,17 @@ Result<ProcessSerialNumber> LaunchPlain(const std::string& executable) {
   return Remember({.pid = *child, .executable = executable});
 }
 
-Result<ProcessSerialNumber> LaunchWithChannel(const std::string& executable) {
-  const Result<Launch> launch = StartWithChannel({executable});
+Result<ProcessSerialNumber> LaunchWithChannel(const std::string& executable,
+                                              const std::optional<AppleEvent>& opener) {
+  const Result<Launch> launch = StartWithChannel({executable}, opener);
   if (!launch) return launch.failure();
   return Remember(*launch);
 }
 
 Result<GatedLaunch> LaunchThrough(const std::string& gate, const std::string& executable,
-                                  const std::function<void()>& whileWaiting) {
-  const Result<Launch> launch = StartWithChannel({gate, executable});
+                                  const std::function<void()>& whileWaiting,
+                                  const std::optional<AppleEvent>& opener) {
+  const Result<Launch> launch = StartWithChannel({gate, executable}, opener);
   if (!launch) return launch.failure();
   ScopeExit withdrawQuestion([&] { kill(launch->pid, SIGTERM); });
   while (!launch->channel->Receive(kGatePollMilliseconds)) {
@@ -122,6 +126,8 @@ void MeetLauncher() {
     if (IsLayerEvent(packet->event, kReleaseEvent)) break;
     if (IsLayerEvent(packet->event, kSessionEvent)) {
       AdoptSessionVariables(packet->event.GetText(keyDirectObject).value_or({}));
+    } else if (IsLayerEvent(packet->event, kOpenerEvent)) {
+      gLaunchersOpener = std::move(packet->event);
     } else {
       QueueEvent(std::move(*packet), gLauncherChannel);
     }
@@ -130,5 +136,7 @@ void MeetLauncher() {
 }
 
 const std::shared_ptr<Connection>& LauncherChannel() { return gLauncherChannel; }
+
+const std::optional<AppleEvent>& LaunchersOpener() { return gLaunchersOpener; }
 
 }  // namespace host

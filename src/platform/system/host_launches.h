@@ -1,8 +1,9 @@
 // The programs that this process has launched, and the one that launched it.
 //
 // A program that speaks our events gets a connection to its launcher as its standard input, which even pkexec
-// passes on. The launcher sends its session's variables, then any events, then a release; the program answers
-// that it runs, and does not look at its events before the release.
+// passes on. The launcher sends its session's variables, then, to a successor, who opened the launcher, then
+// any events, then a release; the program answers that it runs, and does not look at its events before the
+// release.
 #pragma once
 
 #include <sys/types.h>
@@ -25,8 +26,13 @@ const Launch* FindLaunch(ProcessSerialNumber process);
 // Whether it has ended with the exit status 0.
 bool LaunchSucceeded(ProcessSerialNumber process);
 
+// A successor, which carries on in this process's place, is sent `opener`: an event of the layer's class with
+// the ID `kOpenerEvent`, which tells who opened this process.
+constexpr OSType kOpenerEvent = "opnr"_os;
+
 Result<ProcessSerialNumber> LaunchPlain(const std::string& executable);
-Result<ProcessSerialNumber> LaunchWithChannel(const std::string& executable);
+Result<ProcessSerialNumber> LaunchWithChannel(const std::string& executable,
+                                              const std::optional<AppleEvent>& opener = {});
 
 // By way of `gate`, a command that asks the user and then becomes the executable. Gives the gate's exit
 // status when it ends first.
@@ -35,12 +41,15 @@ struct GatedLaunch {
   int exitStatus = 0;
 };
 Result<GatedLaunch> LaunchThrough(const std::string& gate, const std::string& executable,
-                                  const std::function<void()>& whileWaiting);
+                                  const std::function<void()>& whileWaiting,
+                                  const std::optional<AppleEvent>& opener = {});
 
 void ReleaseLaunches();
 
 // Takes up the connection to this process's launcher, if it has one, and waits for the release.
 void MeetLauncher();
 const std::shared_ptr<Connection>& LauncherChannel();
+// In a successor, what its launcher sent as `opener`.
+const std::optional<AppleEvent>& LaunchersOpener();
 
 }  // namespace host

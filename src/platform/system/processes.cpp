@@ -3,10 +3,12 @@
 #include <sys/utsname.h>
 #include <unistd.h>
 
+#include <charconv>
 #include <set>
 
 #include "platform/core/host_environment.h"
 #include "platform/core/text_encoding.h"
+#include "platform/core/text_utils.h"
 #include "platform/files/bundles.h"
 #include "platform/files/catalog.h"
 #include "platform/files/names.h"
@@ -22,6 +24,12 @@
 namespace {
 
 constexpr int kQuestionDismissed = 126;  // pkexec's exit status
+
+// Of the opener that a successor is told of.
+constexpr OSType kProcessKey = "psn "_os;
+constexpr OSType kNameKey = "pnam"_os;
+constexpr OSType kTypeKey = "type"_os;
+constexpr OSType kSignatureKey = "sign"_os;
 
 std::optional<std::string> ExecutableOf(ProcessSerialNumber process) {
   if (process == GetCurrentProcess()) return host::ExecutablePath();
@@ -77,6 +85,35 @@ std::optional<ProcessInfoRec> DescribeIfLauncher(ProcessSerialNumber process) {
   return DescribeLauncher(*launcher);
 }
 
+// What a successor is told of whoever opened this process. The successor takes this process's place before
+// the user, and its own launcher, this process, is a program.
+std::optional<AppleEvent> OpenerFor(LaunchRole role) {
+  if (role != LaunchRole::kSuccessor) return std::nullopt;
+  AppleEvent event = {host::kLayerEventClass, host::kOpenerEvent};
+  if (const Result<ProcessInfoRec> opener = GetProcessInformation(GetOpener())) {
+    event.PutText(kProcessKey, NumToString(int32_t(opener->processNumber)))
+        .PutText(kNameKey, opener->processName)
+        .PutText(kTypeKey, OSTypeToString(opener->processType))
+        .PutText(kSignatureKey, OSTypeToString(opener->processSignature));
+  }
+  return event;
+}
+
+// In a successor, what its launcher said of whoever opened it; kNoProcess where that launcher knew of none.
+std::optional<ProcessInfoRec> PredecessorsOpener() {
+  const std::optional<AppleEvent>& event = host::LaunchersOpener();
+  if (!event) return std::nullopt;
+  ProcessInfoRec opener;
+  const std::string number = event->GetText(kProcessKey).value_or({});
+  int32_t process = 0;
+  if (std::from_chars(number.data(), number.data() + number.size(), process).ec != std::errc()) return opener;
+  opener.processNumber = ProcessSerialNumber(process);
+  opener.processName = event->GetText(kNameKey).value_or({});
+  opener.processType = StringToOSType(event->GetText(kTypeKey).value_or({}));
+  opener.processSignature = StringToOSType(event->GetText(kSignatureKey).value_or({}));
+  return opener;
+}
+
 Result<std::string> PathToRun(const FSSpec& application) {
   if (!FSpGetDirectoryID(application)) return FSRefMakePath(application);
   const Result<CFBundle> bundle = CFBundle::Create(application);
@@ -99,6 +136,11 @@ ProcessSerialNumber GetLauncher() {
   return launcher ? ProcessSerialNumber(launcher->pid) : kNoProcess;
 }
 
+ProcessSerialNumber GetOpener() {
+  if (const std::optional<ProcessInfoRec> opener = PredecessorsOpener()) return opener->processNumber;
+  return GetLauncher();
+}
+
 std::vector<ProcessInfoRec> GetProcessList() {
   std::set<pid_t> running = {getpid()};
   for (const pid_t process : host::RegisteredProcesses()) running.insert(process);
@@ -118,6 +160,9 @@ Result<ProcessInfoRec> GetProcessInformation(ProcessSerialNumber process) {
     }
   } else if (const std::optional<std::string> executable = ExecutableOf(process)) {
     return Describe(process, *executable);
+  } else if (const std::optional<ProcessInfoRec> opener = PredecessorsOpener();
+             opener && process != kNoProcess && opener->processNumber == process) {
+    return *opener;
   } else if (const std::optional<ProcessInfoRec> launcher = DescribeIfLauncher(process)) {
     return *launcher;
   }
@@ -136,23 +181,24 @@ Result<ProcessSerialNumber> LaunchApplication(const FSSpec& application) {
   return host::LaunchPlain(*path);
 }
 
-Result<ProcessSerialNumber> LSOpenApplication(const FSSpec& application) {
+Result<ProcessSerialNumber> LSOpenApplication(const FSSpec& application, LaunchRole role) {
   const Result<std::string> path = PathToRun(application);
   if (!path) return path.failure();
-  return host::LaunchWithChannel(*path);
+  return host::LaunchWithChannel(*path, OpenerFor(role));
 }
 
 bool ProcessSucceeded(ProcessSerialNumber process) { return host::LaunchSucceeded(process); }
 
 Result<ProcessSerialNumber> AuthorizationExecuteWithPrivileges(const FSSpec& executable,
-                                                               const std::function<void()>& whileWaiting) {
-  if (HasAdministratorRights()) return LSOpenApplication(executable);
+                                                               const std::function<void()>& whileWaiting,
+                                                               LaunchRole role) {
+  if (HasAdministratorRights()) return LSOpenApplication(executable, role);
   const Result<std::string> path = PathToRun(executable);
   if (!path) return path.failure();
   const std::optional<std::string> pkexec = host::FindCommand("pkexec");
   if (!pkexec) return Failure(errAuthorizationDenied);
 
-  const Result<host::GatedLaunch> launch = host::LaunchThrough(*pkexec, *path, whileWaiting);
+  const Result<host::GatedLaunch> launch = host::LaunchThrough(*pkexec, *path, whileWaiting, OpenerFor(role));
   if (!launch) return launch.failure();
   if (launch->exitStatus == 0) return launch->process;
   return Failure(launch->exitStatus == kQuestionDismissed ? errAuthorizationCanceled

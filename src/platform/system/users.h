@@ -38,7 +38,8 @@ bool HasAdministratorRights();
 // Asks for the rights where this process lacks them, starts the executable with them, and returns when it
 // runs. `whileWaiting` is called many times a second while the user is being asked.
 Result<ProcessSerialNumber> AuthorizationExecuteWithPrivileges(const FSSpec& executable,
-                                                               const std::function<void()>& whileWaiting);
+                                                               const std::function<void()>& whileWaiting,
+                                                               LaunchRole role = LaunchRole::kProgram);
 
 // Makes the host forget a password that it may have remembered for this session.
 void AuthorizationDestroyRights();
