@@ -75,7 +75,7 @@ OSErr SettlePlace(FileJob& job) {
   // Before the question about a folder, or a folder moved aside would leave the rule nothing to replace.
   if (OSErr err = CheckReplaceExists(ItemExists(*place), job.item)) return err;
   // Nothing is asked about a folder in a merge's place: moved aside, it would be lost for nothing.
-  if (IsMergedIntoFile(job.item)) return LetNamesakeDecide(job.item, *place);
+  if (IsMergedIntoFile(job.item)) return noErr;
   if (job.item.diskNumber == 0 || !FSpGetDirectoryID(*place)) return noErr;
   return ReportCreationError(FileFolderReplace(job.item, *place, ItemKind::kFile));
 }
@@ -106,6 +106,8 @@ OSErr CreateAndFill(FileJob& job, ContentSource& source, WantedForks wanted) {
   JournalRange steps = {.begin = JournalEnd()};
   OSErr err = SettlePlace(job);
   if (err == noErr) err = source.Locate();
+  // Only now: the rule compares the dates, type and creator of a copy on a disk, which it has just given.
+  if (err == noErr && IsMergedIntoFile(job.item)) err = LetNamesakeDecide(job.item, job.file);
   if (err == noErr) err = MyCreateFile(job);
   steps.end = JournalEnd();  // a change of disk in mid-file records the steps of other entries
   if (err == noErr) err = source.Fill(job.file, wanted);

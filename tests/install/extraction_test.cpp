@@ -299,6 +299,20 @@ TEST(Extraction, MergeOverAFileOfItsNameGoesAheadOnlyWhereItsRuleWouldReplace) {
     }
   }
 
+  // From a disk the rule weighs the copy's dates, as for any file: this copy is newer than the user's file,
+  // and the catalog's date older.
+  constexpr MacDate kUsersDate = kArchiveDate + 5 * 365 * 86400;
+  for (const bool onDisk : {false, true}) {
+    TestMachine machine({{"Downloads/Patch", "two"}, {"App/Patch", "the user's"}});
+    SetDates(machine, "App/Patch", kUsersDate, kUsersDate);
+    Archive archive;
+    archive.File("App/Tool", "head ").ID(1).File("Patch", "two").MergeInto(1).Replace(kIfNewer);
+    if (onDisk) archive.OnDisk(1);
+    ASSERT_THAT(machine.Install(archive), Succeeded()) << onDisk;
+    EXPECT_EQ(machine.Read("App/Tool"), onDisk ? "head two" : "head ") << onDisk;
+    EXPECT_EQ(machine.Read("App/Patch"), "the user's") << onDisk;
+  }
+
   // The rule that asks asks about the user's file as about any other.
   TestMachine machine({{"App/Patch", "the user's"}});
   Archive archive;
