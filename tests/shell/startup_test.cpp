@@ -176,10 +176,28 @@ std::string ScriptRunning(std::initializer_list<std::string_view> programs = {})
 }
 
 // Each a program that starts the installer. Those of the desktop are copies of a program that only does that.
+// Sets an environment variable, or unsets it for nullptr, for as long as it lives.
+class ScopedVariable {
+ public:
+  ScopedVariable(const char* name, const char* value) : name_(name) {
+    if (value) {
+      setenv(name, value, 1);
+    } else {
+      unsetenv(name);
+    }
+  }
+  ScopedVariable(const ScopedVariable&) = delete;
+  ScopedVariable& operator=(const ScopedVariable&) = delete;
+  ~ScopedVariable() { unsetenv(name_); }
+
+ private:
+  const char* name_;
+};
+
 void PutLaunchers(TestMachine& machine) {
   const Bytes standIn = ReadHostFile(BuildFolder() / "stand-in-launcher");
   for (const std::string_view desktopProgram :
-       {"usr/bin/nautilus", "usr/bin/plasmashell", "usr/bin/xdg-open"}) {
+       {"usr/bin/nautilus", "usr/bin/plasmashell", "usr/bin/xdg-open", "usr/lib/systemd/systemd"}) {
     PutProgram(machine, desktopProgram, AsText(standIn));
   }
   PutProgram(machine, "opt/Builder.app/Contents/MacOS/Builder", AsText(standIn));
@@ -220,6 +238,7 @@ TEST(Startup, OnlyWhatTheDesktopLaunchedCountsAsOpenedByTheUser) {
     std::string launcher;
     std::optional<bool> launchOverride;
     bool isUsers;
+    bool inTerminal = false;
   } kLaunches[] = {
       {"usr/bin/nautilus", {}, true},
       {"usr/bin/plasmashell", {}, true},
@@ -230,9 +249,14 @@ TEST(Startup, OnlyWhatTheDesktopLaunchedCountsAsOpenedByTheUser) {
       {"Downloads/open.sh", {}, false},  // the script, by way of xdg-open
       {"Downloads/install.sh", true, true},
       {"usr/bin/nautilus", false, false},
+      // The service manager takes in what a panel lets go of, and what a shell in a terminal leaves behind.
+      {"usr/lib/systemd/systemd", {}, true},
+      {"usr/lib/systemd/systemd", {}, false, true},
   };
   for (const auto& launch : kLaunches) {
-    SCOPED_TRACE(launch.launcher + " " + testing::PrintToString(launch.launchOverride));
+    SCOPED_TRACE(launch.launcher + " " + testing::PrintToString(launch.launchOverride) +
+                 (launch.inTerminal ? " in a terminal" : ""));
+    const ScopedVariable terminal("STAND_IN_TERMINAL", launch.inTerminal ? "1" : nullptr);
     TestMachine machine;
     PutLaunchers(machine);
     machine.Write(WithStartupForm(OneFile().Wizard(), launch.launchOverride));

@@ -37,11 +37,15 @@ constexpr std::string_view kDocksAndPanels[] = {
     "xfce4-appfinder", "lxpanel",     "lxqt-panel",  "lxqt-runner", "mate-panel",
     "budgie-panel",    "cinnamon",    "plank",       "cairo-dock",  "latte-dock"};
 
-// The session's manager starts the programs that a user chose to start with the session. The service manager
-// runs programs for the desktop, and takes in those whose launcher has let them go.
+// The session's manager starts the programs that a user chose to start with the session.
 constexpr std::string_view kSessionLaunchers[] = {
-    "gnome-session-binary", "xfce4-session", "lxsession", "lxqt-session", "mate-session",
-    "cinnamon-session",     "ksmserver",     "systemd",   "init"};
+    "gnome-session-binary", "xfce4-session",    "lxsession", "lxqt-session",
+    "mate-session",         "cinnamon-session", "ksmserver"};
+
+// The service manager runs programs for the desktop, and takes in those whose launcher has let them go: a
+// desktop's panel lets go of what it starts. So does a shell that ends before its program looks, but what a
+// shell started keeps its terminal, and the desktop starts nothing with one.
+constexpr std::string_view kServiceManagers[] = {"systemd", "init"};
 
 bool IsAmong(std::span<const std::string_view> names, std::string_view name) {
   return std::ranges::find(names, name) != names.end();
@@ -71,8 +75,15 @@ struct ProcessFacts {
   Launcher launcher;
 };
 
-// "PID (NAME) STATE PARENT ...", where the name may itself hold blanks and parentheses.
-std::optional<ProcessFacts> ReadProcess(pid_t process) {
+struct StatFields {
+  std::string name;
+  pid_t parent = 0;
+  int terminal = 0;  // the controlling terminal's device number, 0 for none
+};
+
+// "PID (NAME) STATE PARENT GROUP SESSION TERMINAL ...", where the name may itself hold blanks and
+// parentheses.
+std::optional<StatFields> ReadStat(pid_t process) {
   const std::optional<std::string> status = ReadProcFile(process, "stat");
   if (!status) return std::nullopt;
   const size_t open = status->find('(');
@@ -80,19 +91,31 @@ std::optional<ProcessFacts> ReadProcess(pid_t process) {
   if (open == std::string::npos || close == std::string::npos || close < open) return std::nullopt;
   std::istringstream fields(status->substr(close + 1));
   char state = 0;
-  pid_t parent = 0;
-  if (!(fields >> state >> parent)) return std::nullopt;
+  pid_t group = 0, session = 0;
+  StatFields stat = {.name = status->substr(open + 1, close - open - 1)};
+  if (!(fields >> state >> stat.parent >> group >> session >> stat.terminal)) return std::nullopt;
+  return stat;
+}
 
-  Launcher launcher = {.pid = process,
-                       .name = status->substr(open + 1, close - open - 1),
-                       .executable = RealExecutable(process)};
+bool HasTerminal() {
+  const std::optional<StatFields> own = ReadStat(getpid());
+  return !own || own->terminal != 0;
+}
+
+std::optional<ProcessFacts> ReadProcess(pid_t process) {
+  const std::optional<StatFields> stat = ReadStat(process);
+  if (!stat) return std::nullopt;
+  const pid_t parent = stat->parent;
+
+  Launcher launcher = {.pid = process, .name = stat->name, .executable = RealExecutable(process)};
   // A name that the kernel cut short is the start of the executable's.
   if (launcher.executable && launcher.name.size() == kLongestKernelName &&
       LastComponent(*launcher.executable).starts_with(launcher.name)) {
     launcher.name = LastComponent(*launcher.executable);
   }
   if (IsAmong(kFileManagers, launcher.name)) launcher.kind = LauncherKind::kFileManager;
-  if (IsAmong(kDocksAndPanels, launcher.name) || IsAmong(kSessionLaunchers, launcher.name)) {
+  if (IsAmong(kDocksAndPanels, launcher.name) || IsAmong(kSessionLaunchers, launcher.name) ||
+      (IsAmong(kServiceManagers, launcher.name) && !HasTerminal())) {
     launcher.kind = LauncherKind::kDesktop;
   }
   return ProcessFacts{parent, std::move(launcher)};
