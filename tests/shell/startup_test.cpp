@@ -238,7 +238,7 @@ TEST(Startup, OnlyWhatTheDesktopLaunchedCountsAsOpenedByTheUser) {
     std::string launcher;
     std::optional<bool> launchOverride;
     bool isUsers;
-    bool inTerminal = false;
+    const char* terminal = nullptr;  // "held", or "ended" with the shell that held it
   } kLaunches[] = {
       {"usr/bin/nautilus", {}, true},
       {"usr/bin/plasmashell", {}, true},
@@ -251,12 +251,13 @@ TEST(Startup, OnlyWhatTheDesktopLaunchedCountsAsOpenedByTheUser) {
       {"usr/bin/nautilus", false, false},
       // The service manager takes in what a panel lets go of, and what a shell in a terminal leaves behind.
       {"usr/lib/systemd/systemd", {}, true},
-      {"usr/lib/systemd/systemd", {}, false, true},
+      {"usr/lib/systemd/systemd", {}, false, "held"},
+      {"usr/lib/systemd/systemd", {}, false, "ended"},
   };
   for (const auto& launch : kLaunches) {
-    SCOPED_TRACE(launch.launcher + " " + testing::PrintToString(launch.launchOverride) +
-                 (launch.inTerminal ? " in a terminal" : ""));
-    const ScopedVariable terminal("STAND_IN_TERMINAL", launch.inTerminal ? "1" : nullptr);
+    SCOPED_TRACE(launch.launcher + " " + testing::PrintToString(launch.launchOverride) + " " +
+                 (launch.terminal ? launch.terminal : ""));
+    const ScopedVariable terminal("STAND_IN_TERMINAL", launch.terminal);
     TestMachine machine;
     PutLaunchers(machine);
     machine.Write(WithStartupForm(OneFile().Wizard(), launch.launchOverride));

@@ -43,8 +43,7 @@ constexpr std::string_view kSessionLaunchers[] = {
     "mate-session",         "cinnamon-session", "ksmserver"};
 
 // The service manager runs programs for the desktop, and takes in those whose launcher has let them go: a
-// desktop's panel lets go of what it starts. So does a shell that ends before its program looks, but what a
-// shell started keeps its terminal, and the desktop starts nothing with one.
+// desktop's panel lets go of what it starts, and so does a shell that ends before its program looks.
 constexpr std::string_view kServiceManagers[] = {"systemd", "init"};
 
 bool IsAmong(std::span<const std::string_view> names, std::string_view name) {
@@ -78,7 +77,8 @@ struct ProcessFacts {
 struct StatFields {
   std::string name;
   pid_t parent = 0;
-  int terminal = 0;  // the controlling terminal's device number, 0 for none
+  pid_t session = 0;  // the process that leads it
+  int terminal = 0;   // the controlling terminal's device number, 0 for none
 };
 
 // "PID (NAME) STATE PARENT GROUP SESSION TERMINAL ...", where the name may itself hold blanks and
@@ -91,15 +91,19 @@ std::optional<StatFields> ReadStat(pid_t process) {
   if (open == std::string::npos || close == std::string::npos || close < open) return std::nullopt;
   std::istringstream fields(status->substr(close + 1));
   char state = 0;
-  pid_t group = 0, session = 0;
+  pid_t group = 0;
   StatFields stat = {.name = status->substr(open + 1, close - open - 1)};
-  if (!(fields >> state >> stat.parent >> group >> session >> stat.terminal)) return std::nullopt;
+  if (!(fields >> state >> stat.parent >> group >> stat.session >> stat.terminal)) return std::nullopt;
   return stat;
 }
 
-bool HasTerminal() {
+// A shell in a terminal may have left this process behind: it holds the terminal, or, once that shell has
+// ended and the terminal has been taken away, it is of a session whose leader is gone. The desktop starts its
+// programs in a session that lives, and with no terminal.
+bool MayBeLeftByAShell() {
   const std::optional<StatFields> own = ReadStat(getpid());
-  return !own || own->terminal != 0;
+  if (!own || own->terminal != 0) return true;
+  return own->session != getpid() && !ReadStat(own->session);
 }
 
 std::optional<ProcessFacts> ReadProcess(pid_t process) {
@@ -115,7 +119,7 @@ std::optional<ProcessFacts> ReadProcess(pid_t process) {
   }
   if (IsAmong(kFileManagers, launcher.name)) launcher.kind = LauncherKind::kFileManager;
   if (IsAmong(kDocksAndPanels, launcher.name) || IsAmong(kSessionLaunchers, launcher.name) ||
-      (IsAmong(kServiceManagers, launcher.name) && !HasTerminal())) {
+      (IsAmong(kServiceManagers, launcher.name) && !MayBeLeftByAShell())) {
     launcher.kind = LauncherKind::kDesktop;
   }
   return ProcessFacts{parent, std::move(launcher)};
