@@ -589,6 +589,29 @@ TEST(PlainCopy, SurvivesBeingInstalledOverItself) {
   EXPECT_EQ(machine.Read("Tool.app/inner"), "only copy");
 }
 
+// Runs `act` as often as it makes file calls, each time with the next of them failing with an I/O error, in
+// an unattended run whose messages are only written out, and gives what it wrote. `prepare` comes before
+// each.
+std::string MessagesWhileEachFileCallFails(const std::function<void()>& prepare,
+                                           const std::function<void()>& act) {
+  InstallType unattended = gInstallType;
+  unattended.optionBits.Set(OptionBit::kUnattended);
+  const ScopedValue settings(gInstallType, unattended);
+  const ScopedValue status(gInstallerStatus, noErr);
+  std::string messages;
+  for (int call = 1, reached = true; reached; ++call) {
+    prepare();
+    testing::internal::CaptureStderr();
+    host::FailFileCall(call);
+    act();
+    reached = host::FileCallCount() >= call;
+    host::FailFileCall(0);
+    messages += testing::internal::GetCapturedStderr();
+    gDoneFlag = false;
+  }
+  return messages;
+}
+
 // Each file call in turn fails with an I/O error. Whatever keeps the file from being made, or filled from its
 // shadow file, has the one message for a file that could not be created; a shadow file that cannot be
 // looked at has none of its own.
@@ -599,25 +622,18 @@ TEST(PlainCopy, FromAShadowFileTellsOnlyOfAFileThatCouldNotBeMade) {
   installer.PutResourceFork("shadow", AsBytes("fork"));
   const int entry = static_cast<int>(gfFiles.size()) - 1;
   AddFSSpec2ShadowHdl(gfFiles[entry].uniqueID, installer.Spec("shadow"));
-  InstallType unattended = gInstallType;
-  unattended.optionBits.Set(OptionBit::kUnattended);  // its messages are only written out
-  const ScopedValue settings(gInstallType, unattended);
-  const ScopedValue status(gInstallerStatus, noErr);
 
-  std::string messages;
-  bool reached = true;
-  for (int call = 1; reached; ++call) {
+  FileItemRec item;
+  FolderID target;
+  const auto prepare = [&] {
     installer.Remove("Target");
-    FileItemRec item = gfFiles[entry];
-    FileJob job = {.item = item, .index = entry, .folder = installer.Folder("Target")};
-    testing::internal::CaptureStderr();
-    host::FailFileCall(call);
+    item = gfFiles[entry];
+    target = installer.Folder("Target");
+  };
+  const std::string messages = MessagesWhileEachFileCallFails(prepare, [&] {
+    FileJob job = {.item = item, .index = entry, .folder = target};
     InstallFromShadowFile(job);
-    reached = host::FileCallCount() >= call;
-    host::FailFileCall(0);
-    messages += testing::internal::GetCapturedStderr();
-    gDoneFlag = false;
-  }
+  });
   EXPECT_EQ(installer.Read("Target/file"), "contents");
   EXPECT_THAT(messages, HasSubstr("1008:5,-36"));
   EXPECT_THAT(messages, Not(HasSubstr("1008:22")));
@@ -649,28 +665,20 @@ TEST(SegmentHeader, ThatCannotBeReadHasItsOwnMessageButWhereAFileBegins) {
     gOrigDirID = installer.Folder("Downloads").dirID;
     const auto entry = std::ranges::find(gfFiles, test.file, &FileItemRec::name);
     const bool extracts = entry != gfFiles.end();
-    InstallType unattended = gInstallType;
-    unattended.optionBits.Set(OptionBit::kUnattended);  // its messages are only written out
-    const ScopedValue settings(gInstallType, unattended);
-    const ScopedValue status(gInstallerStatus, noErr);
 
-    std::string messages;
-    bool reached = true;
-    for (int call = 1; reached; ++call) {
-      FileItemRec item = extracts ? *entry : FileItemRec{};
-      FileJob job = {.item = item, .index = int(entry - gfFiles.begin()), .folder = installer.Folder()};
-      if (extracts) {
-        installer.Remove(test.file);  // made in the folder of the job
-        ASSERT_EQ(OpenFirstSegment(), noErr) << test.where;
-      }
-      testing::internal::CaptureStderr();
-      host::FailFileCall(call);
+    FileItemRec item;
+    FolderID folder;
+    const auto prepare = [&] {
+      folder = installer.Folder();
+      if (!extracts) return;
+      item = *entry;
+      installer.Remove(test.file);  // made in the folder of the job
+      EXPECT_EQ(OpenFirstSegment(), noErr) << test.where;
+    };
+    const std::string messages = MessagesWhileEachFileCallFails(prepare, [&] {
+      FileJob job = {.item = item, .index = int(entry - gfFiles.begin()), .folder = folder};
       extracts ? Extract1File(job) : OpenFirstSegment();
-      reached = host::FileCallCount() >= call;
-      host::FailFileCall(0);
-      messages += testing::internal::GetCapturedStderr();
-      gDoneFlag = false;
-    }
+    });
     CloseSegments();
     EXPECT_THAT(messages, HasSubstr(test.shown)) << test.where;
     if (!test.notShown.empty()) {
